@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace kvnb
+{
+
+/** The identifiers of one zone's parameters; null where the zone lacks one. */
+struct ZoneParameterIds
+{
+    const char* er;
+    const char* late;
+    const char* preDelay;        // left side for Surround
+    const char* preDelayRight;   // Surround only
+    const char* decay;
+    const char* lowCut;
+    const char* highCut;
+    const char* preDelayLink;    // Surround only
+};
+
+/** Front, Surround, Rear, Height. */
+extern const ZoneParameterIds kZoneParameterIds[4];
+
+/** "Front", "Surround", "Rear", "Height". */
+extern const char* const kZoneNames[4];
+
+/** The five factory preset names followed by "Custom". */
+juce::StringArray presetChoices();
+
+/** The 45 host parameters in host order: 19 globals, then the four zones. */
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+/** Levels at or below this mean off, in the display and in the audio. */
+constexpr float kLevelOffDb = -59.95f;
+
+} // namespace kvnb

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "Layout.h"
+#include "ParameterSnapshot.h"
+
+#include <array>
+#include <atomic>
+
+class KorvaneNimbrelProcessor : public juce::AudioProcessor,
+                                private juce::Timer,
+                                private juce::AsyncUpdater
+{
+public:
+    KorvaneNimbrelProcessor();
+    ~KorvaneNimbrelProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+
+    double getTailLengthSeconds() const override;
+
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    /** The parameters as one plain record for the audio code. In the block where a
+        new factory preset index first shows, the preset's stored values stand in
+        for the parameters the message thread has not written yet. */
+    kvnb::ParameterSnapshot readParameters() const;
+
+    /** Sets one parameter to a plain value, clamped to its range; unknown
+        identifiers and unchanged values are ignored. */
+    void setParameterValue (const juce::String& parameterId, float plainValue);
+
+    /** Writes factory preset 0 to 4 into the parameters. */
+    void applyFactoryPreset (int index);
+
+    juce::AudioProcessorValueTreeState& getParameters() noexcept   { return parameters; }
+    int getCurrentPresetIndex() const noexcept                     { return currentPreset.load(); }
+    float getReferenceReverbTimeSec() const noexcept               { return referenceReverbTimeSec.load (std::memory_order_relaxed); }
+    float getReferencePreDelayMs() const noexcept                  { return referencePreDelayMs.load (std::memory_order_relaxed); }
+
+    bool isUiExpanded() const noexcept                             { return uiExpanded; }
+    void setUiExpanded (bool shouldBeExpanded) noexcept            { uiExpanded = shouldBeExpanded; }
+
+    void requestMeterReset() noexcept                              { meterResetRequested.store (true); }
+
+    class PresetListener;
+
+private:
+    //==============================================================================
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+
+    /** Raw-value pointers looked up once, so the audio thread only loads atomics. */
+    struct RawParameters
+    {
+        std::atomic<float>* preset = nullptr;
+        std::atomic<float>* masterPreDelay = nullptr;
+        std::atomic<float>* masterReverbTime = nullptr;
+        std::atomic<float>* zoneLink = nullptr;
+        std::atomic<float>* dryWet = nullptr;
+        std::atomic<float>* roomSize = nullptr;
+        std::atomic<float>* erCrossfeed = nullptr;
+        std::atomic<float>* lateCrossfeed = nullptr;
+        std::atomic<float>* outputTrim = nullptr;
+        std::atomic<float>* duckerOn = nullptr;
+        std::atomic<float>* duckerThreshold = nullptr;
+        std::atomic<float>* duckerDepth = nullptr;
+        std::atomic<float>* duckerRelease = nullptr;
+        std::atomic<float>* lfeMode = nullptr;
+        std::atomic<float>* binauralPreview = nullptr;
+        std::atomic<float>* clarityGuard = nullptr;
+        std::atomic<float>* clarityThreshold = nullptr;
+        std::atomic<float>* clarityDuck = nullptr;
+        std::atomic<float>* bypass = nullptr;
+
+        struct Zone
+        {
+            std::atomic<float>* er = nullptr;
+            std::atomic<float>* late = nullptr;
+            std::atomic<float>* preDelay = nullptr;
+            std::atomic<float>* preDelayRight = nullptr;
+            std::atomic<float>* decay = nullptr;
+            std::atomic<float>* lowCut = nullptr;
+            std::atomic<float>* highCut = nullptr;
+        };
+
+        std::array<Zone, 4> zones;
+    };
+
+    void cacheRawParameters();
+    float currentValue (const char* parameterId) const;
+
+    //==============================================================================
+    std::unique_ptr<PresetListener> presetListener;
+    mutable std::atomic<int> currentPreset { 0 };   // the audio thread moves it in readParameters
+    std::atomic<bool> presetChangePending { false };
+
+    juce::AudioProcessorValueTreeState parameters;
+    RawParameters raw;
+
+    bool uiExpanded = false;
+    std::atomic<bool> applyingPreset { false };
+    std::atomic<bool> meterResetRequested { false };
+    int lastPresetIndex = 0;
+
+    std::atomic<float> referenceReverbTimeSec { 2.4f };
+    std::atomic<float> referencePreDelayMs { 18.0f };
+    float lastSurroundPreDelayL = 22.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneNimbrelProcessor)
+};
