@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build and the tests need, only those missing.
+# Runs apt-get as root, or through sudo for a normal user.
+set -euo pipefail
+
+required=(
+    build-essential cmake pkg-config
+    juce-modules-source          # JUCE 7 modules, CMake package, juceaide and the LV2 helper
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth                   # GUI tests run under xvfb-run
+)
+optional=(
+    ccache                       # faster rebuilds
+    clang-14 libclang-rt-14-dev  # the state fuzzer
+    lilv-utils                   # lv2ls to check the LV2 bundle
+    python3-fonttools            # scripts/make-fonts.sh
+)
+
+missing=()
+for pkg in "${required[@]}" "${optional[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    apt=(apt-get)
+elif command -v sudo >/dev/null 2>&1; then
+    apt=(sudo apt-get)
+else
+    echo "setup: these packages are missing and I am not root: ${missing[*]}" >&2
+    exit 1
+fi
+
+echo "setup: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq "${missing[@]}" >/dev/null
