@@ -1,0 +1,105 @@
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // JUCE's hosting needs a message manager for the whole run, as in a host.
+    class HostEnvironment : public ::testing::Environment
+    {
+    public:
+        void SetUp() override      { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+        void TearDown() override   { juce.reset(); }
+
+    private:
+        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+    };
+
+    std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier)
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, identifier);
+
+        if (found.isEmpty())
+            return {};
+
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+
+    std::vector<juce::AudioProcessorParameter*> regularParameters (juce::AudioPluginInstance& plugin)
+    {
+        std::vector<juce::AudioProcessorParameter*> result;
+
+        for (auto* p : plugin.getParameters())
+            if (p != plugin.getBypassParameter())
+                result.push_back (p);
+
+        return result;
+    }
+
+    juce::AudioProcessor::BusesLayout busesOf (juce::AudioChannelSet in, juce::AudioChannelSet out)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.outputBuses.add (out);
+        return layout;
+    }
+}
+
+TEST (HostLoad, Vst3ShowsTheProcessorAsAHostSeesIt)
+{
+    juce::VST3PluginFormat format;
+    auto plugin = load (format, KVNB_VST3_BUNDLE);
+    ASSERT_NE (plugin, nullptr) << "could not load " << KVNB_VST3_BUNDLE;
+
+    EXPECT_EQ (plugin->getName(), "Korvane Nimbrel");
+    EXPECT_DOUBLE_EQ (plugin->getTailLengthSeconds(), 12.5);
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+
+    // VST3 demands a host bypass switch, so the format adds one of its own next to ours.
+    const auto params = regularParameters (*plugin);
+    ASSERT_EQ (params.size(), size_t (45));
+    EXPECT_EQ (params.front()->getName (64), "Preset");
+    EXPECT_EQ (params.front()->getCurrentValueAsText(), "Classic Concert Hall");
+    EXPECT_EQ (params[2]->getName (64), "Master Reverb Time");
+    EXPECT_EQ (params[2]->getCurrentValueAsText(), "2.40 s");
+    EXPECT_EQ (params[6]->getCurrentValueAsText(), "30 %");
+    EXPECT_EQ (params[18]->getName (64), "Internal Bypass");
+    EXPECT_EQ (params[27]->getName (64), "Surround Pre-Delay L");
+    EXPECT_EQ (params.back()->getName (64), "Height High-Cut");
+    EXPECT_EQ (params.back()->getCurrentValueAsText(), "5000 Hz");
+
+    using Set = juce::AudioChannelSet;
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (busesOf (Set::mono(), Set::create7point1point4())));
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (busesOf (Set::create7point1point4(), Set::create7point1point4())));
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (busesOf (Set::create5point1(), Set::create5point1())));
+    EXPECT_TRUE (plugin->setBusesLayout (busesOf (Set::create7point1point4(), Set::create7point1point4())));
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 12);
+}
+
+TEST (HostLoad, Lv2BundleCarriesTheUri)
+{
+    juce::LV2PluginFormat format;
+    const auto bundle = juce::File (KVNB_LV2_BUNDLE);
+    ASSERT_TRUE (bundle.isDirectory());
+
+    const auto uris = format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), true);
+    ASSERT_TRUE (uris.contains (KVNB_LV2_URI)) << uris.joinIntoString (", ");
+
+    auto plugin = load (format, KVNB_LV2_URI);
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getName(), "Korvane Nimbrel");
+    EXPECT_EQ (regularParameters (*plugin).size(), size_t (45));
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::AddGlobalTestEnvironment (new HostEnvironment());
+    return RUN_ALL_TESTS();
+}
