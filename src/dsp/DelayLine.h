@@ -1,0 +1,93 @@
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+namespace kvnb
+{
+
+/** A power-of-two ring of floats with a linearly interpolated fractional read.
+
+    Positions wrap with a mask, so the length is always a power of two (at least
+    8 once allocated). A read of d samples looks d samples behind writeIndex, the
+    slot the next sample goes to; whether a caller reads before or after its
+    write decides what a delay of one sample means.
+*/
+struct DelayLine
+{
+    std::vector<float> buffer;
+    int size = 8;
+    int mask = 7;
+    int writeIndex = 0;
+
+    /** The smallest power of two that is at least 8 and at least minimumLength. */
+    static int sizeFor (int minimumLength) noexcept
+    {
+        int n = 8;
+
+        while (n < minimumLength)
+            n <<= 1;
+
+        return n;
+    }
+
+    /** Allocates a zeroed ring of sizeFor (minimumLength) samples. */
+    void allocate (int minimumLength)
+    {
+        size = sizeFor (minimumLength);
+        mask = size - 1;
+        buffer.assign (static_cast<size_t> (size), 0.0f);
+        writeIndex = 0;
+    }
+
+    /** Silence, without reallocating. */
+    void clear() noexcept
+    {
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+        writeIndex = 0;
+    }
+
+    bool hasStorage() const noexcept    { return ! buffer.empty(); }
+
+    /** Keeps a read inside the ring: never the slot about to be overwritten, never
+        closer than one sample to it from behind. */
+    double clampDelay (double delaySamples) const noexcept
+    {
+        return delaySamples < 1.0 ? 1.0 : std::min (delaySamples, static_cast<double> (size - 2));
+    }
+
+    /** Stores one sample and advances the write position. Needs storage. */
+    void push (float sample) noexcept
+    {
+        buffer[static_cast<size_t> (writeIndex)] = sample;
+        writeIndex = (writeIndex + 1) & mask;
+    }
+
+    /** Interpolated read at a delay already passed through clampDelay. Needs storage. */
+    float readClamped (double delaySamples) const noexcept
+    {
+        return readInterpolated (buffer.data(), size, mask, writeIndex, delaySamples);
+    }
+
+    /** Interpolated read at any delay; silence from a line without storage. */
+    float read (double delaySamples) const noexcept
+    {
+        return hasStorage() ? readClamped (clampDelay (delaySamples)) : 0.0f;
+    }
+
+    /** The read itself, on raw ring fields so inner loops can keep them in registers.
+        The delay must lie in [1, ringSize - 2]; one wrap then always suffices. */
+    static float readInterpolated (const float* ring, int ringSize, int ringMask,
+                                   int position, double delaySamples) noexcept
+    {
+        double r = static_cast<double> (position) - delaySamples;
+        r += r < 0.0 ? static_cast<double> (ringSize) : 0.0;
+
+        const int j = static_cast<int> (r);
+        const double a = ring[j & ringMask];
+        const double b = ring[(j + 1) & ringMask];
+        return static_cast<float> (a + (b - a) * (r - static_cast<double> (j)));
+    }
+};
+
+} // namespace kvnb

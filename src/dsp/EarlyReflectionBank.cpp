@@ -1,0 +1,171 @@
+#include "EarlyReflectionBank.h"
+
+#include "HashRandom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace kvnb
+{
+
+namespace
+{
+    uint32_t tapSeed (int channel, int zone) noexcept
+    {
+        const auto c = (static_cast<uint32_t> (channel) + 1u) * 0x9E3779B1u;
+        const auto z = (static_cast<uint32_t> (zone) + 1u) * 40503u;
+        return ((c ^ z) & 0xFFFFFFFEu) ^ 0x9E3779B9u;
+    }
+}
+
+double EarlyReflectionBank::zoneTimeFactor (int zone) noexcept
+{
+    switch (zone)
+    {
+        case 1:  return 1.22;   // Surround
+        case 2:  return 1.45;   // Rear
+        case 3:  return 1.15;   // Height
+        default: return 1.0;    // Front, and anything else
+    }
+}
+
+void EarlyReflectionBank::prepare (double newSampleRate, Layout layout)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+    numChannels = channelCountOf (layout);
+
+    // 120 ms holds the longest tap (105 ms plus one sample) at any room size.
+    const int lineLength = static_cast<int> (sampleRate * 0.12) + 16;
+
+    for (int k = 0; k < kMaxChannels; ++k)
+    {
+        const auto info = describeChannel (layout, k);
+        auto& ch = channels[static_cast<size_t> (k)];
+
+        ch.zone = info.zone;
+        ch.active = info.active && k < numChannels;
+        ch.line.allocate (lineLength);
+
+        channelZone[static_cast<size_t> (k)] = ch.zone;
+        channelActive[static_cast<size_t> (k)] = ch.active;
+    }
+
+    roomSize = -1.0f;
+    designTaps (0);
+}
+
+void EarlyReflectionBank::reset() noexcept
+{
+    for (auto& ch : channels)
+        ch.line.clear();
+}
+
+void EarlyReflectionBank::designTaps (int channel) noexcept
+{
+    if (channel < 0 || channel >= kMaxChannels)
+        return;
+
+    auto& ch = channels[static_cast<size_t> (channel)];
+
+    if (! ch.active)
+    {
+        ch.taps.fill (Tap {});
+        return;
+    }
+
+    const float q = std::clamp (roomSize < 0.0f ? 1.0f : roomSize, 0.5f, 1.5f);
+    const double f = zoneTimeFactor (ch.zone);
+
+    HashRandom random (tapSeed (channel, ch.zone));
+    const double offsetMs = random.next() * 0.95 + 0.15;
+
+    double gains[numTaps];
+    double energy = 0.0;
+
+    for (int i = 0; i < numTaps; ++i)
+    {
+        // Later taps spread a little further apart, like a denser, larger room.
+        const double t = (kBaseTapMs[i] * f * (1.0 + 0.06 * i) + offsetMs) * static_cast<double> (q);
+        const double seconds = t < 1.5 ? 0.0015 : std::min (t, 105.0) * 0.001;
+        ch.taps[static_cast<size_t> (i)].delaySamples = seconds * sampleRate + 1.0;
+
+        const double envelope = std::exp (-0.11 * i);
+        double g = (random.next() * 0.75 + 0.55) * envelope;
+
+        if (random.next() < 0.5)
+            g = -g;
+
+        gains[i] = g;
+        energy += g * g;
+    }
+
+    const double scale = energy > 1.0e-9 ? 1.0 / std::sqrt (energy) : 0.0;
+
+    for (int i = 0; i < numTaps; ++i)
+        ch.taps[static_cast<size_t> (i)].gain = static_cast<float> (gains[i] * scale);
+}
+
+bool EarlyReflectionBank::updateRoomSize (float newRoomSize) noexcept
+{
+    if (std::abs (newRoomSize - roomSize) < 1.0e-4)
+        return false;
+
+    // The clamp happens inside designTaps; the stored value is the one asked for.
+    roomSize = newRoomSize;
+
+    for (int k = 0; k < numChannels; ++k)
+        designTaps (k);
+
+    return true;
+}
+
+void EarlyReflectionBank::process (int channel, const float* input, float* output, int numSamples) noexcept
+{
+    if (numSamples <= 0 || output == nullptr)
+        return;
+
+    if (channel < 0 || channel >= numChannels || input == nullptr
+         || ! channels[static_cast<size_t> (channel)].active
+         || ! channels[static_cast<size_t> (channel)].line.hasStorage())
+    {
+        std::fill (output, output + numSamples, 0.0f);
+        return;
+    }
+
+    auto& ch = channels[static_cast<size_t> (channel)];
+    auto& line = ch.line;
+
+    double delays[numTaps];
+    float gains[numTaps];
+
+    for (int i = 0; i < numTaps; ++i)
+    {
+        delays[i] = line.clampDelay (ch.taps[static_cast<size_t> (i)].delaySamples);
+        gains[i] = ch.taps[static_cast<size_t> (i)].gain;
+    }
+
+    float* const ring = line.buffer.data();
+    const int ringSize = line.size;
+    const int ringMask = line.mask;
+    int position = line.writeIndex;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const float x = input[n];
+        ring[position] = std::abs (x) < 1.0e-20 ? 0.0f : x;
+        position = (position + 1) & ringMask;
+
+        // Read after the write: a delay of one sample is the sample just stored.
+        double sum = 0.0;
+
+        for (int i = 0; i < numTaps; ++i)
+            sum += gains[i] * DelayLine::readInterpolated (ring, ringSize, ringMask, position, delays[i]);
+
+        output[n] = static_cast<float> (sum);
+    }
+
+    line.writeIndex = position;
+}
+
+} // namespace kvnb

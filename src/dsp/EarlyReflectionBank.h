@@ -1,0 +1,80 @@
+#pragma once
+
+#include "DelayLine.h"
+#include "../Layout.h"
+
+#include <array>
+
+namespace kvnb
+{
+
+/** Base reflection times in milliseconds, before zone, spread and room scaling. */
+constexpr double kBaseTapMs[12] = { 3.1, 4.7, 6.3, 8.1, 9.9, 12.1, 14.3, 17.1, 20.3, 24.7, 29.3, 34.9 };
+
+/** The early reflections of every loudspeaker channel: a twelve-tap line per
+    channel, fed by that channel's dry input.
+
+    The tap times follow kBaseTapMs, stretched per zone, spread with tap number
+    and scaled by room size; each channel draws its own time offset, gains and
+    polarities from its index and zone, and its taps are normalised to unit energy.
+*/
+class EarlyReflectionBank
+{
+public:
+    static constexpr int numTaps = 12;
+
+    struct Tap
+    {
+        double delaySamples = 1.0;   // measured from the current input sample, plus one
+        float gain = 0.0f;
+    };
+
+    struct Channel
+    {
+        DelayLine line;
+        std::array<Tap, numTaps> taps {};
+        int zone = 0;
+        bool active = false;
+    };
+
+    EarlyReflectionBank() = default;
+
+    /** Sizes every channel's line for 120 ms at the sample rate and takes the zones
+        and activity of the layout's channels. The taps are redesigned by the first
+        updateRoomSize, since the stored room size becomes -1. */
+    void prepare (double newSampleRate, Layout layout);
+
+    /** Silences every line; the taps are kept. */
+    void reset() noexcept;
+
+    /** Redesigns the taps of one channel for the stored room size. */
+    void designTaps (int channel) noexcept;
+
+    /** Redesigns every channel in use when the room size moved by 1e-4 or more.
+        Returns true when it did. */
+    bool updateRoomSize (float newRoomSize) noexcept;
+
+    /** Runs one channel for numSamples: input is the channel's dry signal, output
+        receives its reflections. Channels outside the layout, the LFE and a missing
+        input give silence. */
+    void process (int channel, const float* input, float* output, int numSamples) noexcept;
+
+    /** Early-reflection time factor of a zone (1 outside 0..3). */
+    static double zoneTimeFactor (int zone) noexcept;
+
+    //==============================================================================
+    const Channel& getChannel (int channel) const noexcept  { return channels[static_cast<size_t> (channel)]; }
+    int getNumChannels() const noexcept                     { return numChannels; }
+    double getSampleRate() const noexcept                   { return sampleRate; }
+    float getRoomSize() const noexcept                      { return roomSize; }
+
+private:
+    std::array<Channel, kMaxChannels> channels;
+    std::array<int, kMaxChannels> channelZone {};
+    std::array<bool, kMaxChannels> channelActive {};
+    double sampleRate = 48000.0;
+    float roomSize = -1.0f;
+    int numChannels = 0;
+};
+
+} // namespace kvnb

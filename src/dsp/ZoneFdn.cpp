@@ -1,0 +1,245 @@
+#include "ZoneFdn.h"
+
+#include "HashRandom.h"
+#include "SineTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace kvnb
+{
+
+namespace
+{
+    constexpr double twoPi = 6.283185307179586476925286766559;
+
+    // Mutually prime lengths at 48 kHz, so the loops' echoes never line up.
+    constexpr double baseLineLength[ZoneFdn::numLines] = { 1559.0, 1861.0, 2039.0, 2203.0, 2423.0, 2659.0, 2887.0, 3121.0 };
+
+    constexpr double inverseSqrtEight = 0.35355339059327373;
+
+    constexpr auto lineCount = static_cast<size_t> (ZoneFdn::numLines);
+    constexpr auto outputCount = static_cast<size_t> (ZoneFdn::maxOutputs);
+
+    constexpr int parity (int bits) noexcept
+    {
+        int p = 0;
+
+        for (; bits != 0; bits &= bits - 1)
+            p ^= 1;
+
+        return p;
+    }
+
+    /** Sylvester-ordered Hadamard matrix: entry (r, k) is -1 to the number of bits r and k share. */
+    struct Hadamard
+    {
+        double m[ZoneFdn::numLines][ZoneFdn::numLines] {};
+
+        constexpr Hadamard() noexcept
+        {
+            for (int r = 0; r < ZoneFdn::numLines; ++r)
+                for (int k = 0; k < ZoneFdn::numLines; ++k)
+                    m[r][k] = parity (r & k) != 0 ? -1.0 : 1.0;
+        }
+    };
+
+    constexpr Hadamard hadamard;
+
+    uint32_t lineSeed (int zone) noexcept
+    {
+        return (((static_cast<uint32_t> (zone) + 1u) * 0x85EBCA77u) & 0xFFFFFFFEu) ^ 0x51ED270Bu;
+    }
+
+    uint32_t outputTapSeed (int zone, int output) noexcept
+    {
+        const auto z = (static_cast<uint32_t> (zone) + 1u) * 0x165667B1u;
+        const auto c = (static_cast<uint32_t> (output) + 1u) * 0x27D4EB2Fu;
+        return ((z ^ c) & 0xFFFFFFFEu) ^ 0x7F4A7C15u;
+    }
+
+    /** The fractional part of a non-negative phase; truncation equals floor here and
+        avoids a library call per line and sample. */
+    inline double wrapPhase (double phase) noexcept
+    {
+        return phase - static_cast<double> (static_cast<int64_t> (phase));
+    }
+}
+
+double ZoneFdn::zoneStretch (int zoneIndex) noexcept
+{
+    static constexpr double stretches[] = { 1.0, 1.061, 1.128, 1.173 };
+    return stretches[std::clamp (zoneIndex, 0, 3)];
+}
+
+void ZoneFdn::prepare (double newSampleRate, int zoneIndex)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+    zone = zoneIndex;
+
+    // Room for the longest line at the largest room size.
+    const int maxLength = static_cast<int> (sampleRate * 3121.0 / 48000.0 * (zoneStretch (zone) * 1.5)) + 24;
+
+    for (auto& line : lines)
+        line.allocate (maxLength);
+
+    HashRandom lineRandom (lineSeed (zone));
+
+    for (size_t k = 0; k < lineCount; ++k)
+    {
+        inputSign[k] = lineRandom.next() < 0.5 ? -1.0f : 1.0f;
+        lfoPhase[k] = lineRandom.next();
+        lfoIncrement[k] = (lineRandom.next() * 0.115 + 0.043) / sampleRate;   // 0.043 to 0.158 Hz
+        lfoDepth[k] = (lineRandom.next() * 0.35 + 0.25) * 0.001 * sampleRate;  // 0.25 to 0.60 ms
+    }
+
+    for (size_t c = 0; c < outputCount; ++c)
+    {
+        HashRandom tapRandom (outputTapSeed (zone, static_cast<int> (c)));
+        double raw[numLines];
+        double energy = 0.0;
+
+        // A checkerboard bias keeps neighbouring outputs apart; each row has unit length.
+        for (size_t k = 0; k < lineCount; ++k)
+        {
+            raw[k] = 2.0 * tapRandom.next() - 1.0 + ((c + k) % 2u == 0 ? 0.55 : -0.55);
+            energy += raw[k] * raw[k];
+        }
+
+        const double scale = energy > 1.0e-9 ? 1.0 / std::sqrt (energy) : 0.0;
+
+        for (size_t k = 0; k < lineCount; ++k)
+            outputTaps[c][k] = static_cast<float> (raw[k] * scale);
+    }
+
+    reset();
+
+    // Untuned: silent until the first retune, which the cache below forces to run.
+    feedbackGain.fill (0.0);
+    cachedRoomSize = cachedHighCut = cachedDecay = -1.0f;
+
+    SineTable::instance();   // built here rather than on the audio thread's first sample
+}
+
+void ZoneFdn::reset() noexcept
+{
+    for (auto& line : lines)
+        line.clear();
+
+    dampState.fill (0.0);
+    currentDelay = targetDelay;
+}
+
+bool ZoneFdn::retune (float roomSize, float highCutHz, double decaySeconds) noexcept
+{
+    const float rs = std::clamp (roomSize, 0.5f, 1.5f);
+    const float hc = std::clamp (highCutHz, 500.0f, 20000.0f);
+    const float t60 = static_cast<float> (std::clamp (decaySeconds, 0.1, 12.0));
+
+    if (std::abs (rs - cachedRoomSize) <= 1.0e-4
+        && std::abs (hc - cachedHighCut) <= 0.01
+        && std::abs (t60 - cachedDecay) <= 1.0e-4)
+        return false;
+
+    cachedRoomSize = rs;
+    cachedHighCut = hc;
+    cachedDecay = t60;
+
+    const double scale = static_cast<double> (rs) * zoneStretch (zone);
+    const double longest = static_cast<double> (lines[0].size - 8);
+
+    for (size_t k = 0; k < lineCount; ++k)
+    {
+        double d = sampleRate * baseLineLength[k] / 48000.0 * scale;
+        d = d < 16.0 ? 16.0 : std::min (d, longest);
+
+        // A room-size change takes effect at once rather than gliding.
+        targetDelay[k] = currentDelay[k] = d;
+
+        // Each pass through a line of d samples loses its share of 60 dB per t60 seconds.
+        feedbackGain[k] = std::pow (10.0, -3.0 * d / sampleRate / static_cast<double> (t60));
+    }
+
+    const double f = 1.6 * static_cast<double> (hc);
+    const double corner = f < 1200.0 ? 1200.0 : std::min (f, 16000.0);
+    damping = std::min (std::max (1.0 - std::exp (-twoPi * corner / sampleRate), 1.0e-4), 1.0);
+
+    return true;
+}
+
+void ZoneFdn::process (float input, float* outputs, int numOutputs) noexcept
+{
+    numOutputs = std::clamp (numOutputs, 0, maxOutputs);
+
+    // The eight lines are allocated together: either all have storage or none.
+    if (! lines[0].hasStorage())
+    {
+        for (size_t k = 0; k < lineCount; ++k)
+        {
+            lfoPhase[k] += lfoIncrement[k];
+
+            if (lfoPhase[k] >= 1.0)
+                lfoPhase[k] -= 1.0;
+        }
+
+        std::fill (outputs, outputs + numOutputs, 0.0f);
+        return;
+    }
+
+    const float* sine = SineTable::instance().data();
+    double y[numLines];
+
+    for (size_t k = 0; k < lineCount; ++k)
+    {
+        const auto& line = lines[k];
+
+        const double p = wrapPhase (lfoPhase[k]) * static_cast<double> (SineTable::size);
+        const int i = static_cast<int> (p);
+        const double s0 = sine[i & SineTable::mask];
+        const double s1 = sine[(i + 1) & SineTable::mask];
+        const auto modulation = static_cast<float> (s0 + (p - static_cast<double> (i)) * (s1 - s0));
+
+        double m = static_cast<double> (modulation) * lfoDepth[k] + currentDelay[k];
+        m = m < 1.0 ? 1.0 : std::min (m, static_cast<double> (line.size - 2));
+
+        const float v = DelayLine::readInterpolated (line.buffer.data(), line.size, line.mask, line.writeIndex, m);
+
+        lfoPhase[k] += lfoIncrement[k];
+
+        if (lfoPhase[k] >= 1.0)
+            lfoPhase[k] -= 1.0;
+
+        double state = dampState[k] + (static_cast<double> (v) - dampState[k]) * damping;
+        state = std::abs (state) < 1.0e-24 ? 0.0 : state;
+        dampState[k] = state;
+
+        y[k] = state * feedbackGain[k];
+    }
+
+    for (size_t o = 0; o < static_cast<size_t> (numOutputs); ++o)
+    {
+        double sum = 0.0;
+
+        for (size_t k = 0; k < lineCount; ++k)
+            sum += static_cast<double> (outputTaps[o][k]) * y[k];
+
+        outputs[o] = static_cast<float> (sum * outputGain);
+    }
+
+    // Orthogonal mixing keeps the loop lossless apart from the gains and damping.
+    double mixed[numLines] {};
+
+    for (size_t k = 0; k < lineCount; ++k)
+        for (size_t r = 0; r < lineCount; ++r)
+            mixed[r] += hadamard.m[k][r] * y[k];
+
+    for (size_t r = 0; r < lineCount; ++r)
+    {
+        auto w = static_cast<float> (inputSign[r] * input + mixed[r] * inverseSqrtEight);
+        w = std::abs (w) < 1.0e-20 ? 0.0f : w;
+        lines[r].push (w);
+    }
+}
+
+} // namespace kvnb
