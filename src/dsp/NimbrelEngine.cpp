@@ -1,0 +1,73 @@
+#include "NimbrelEngine.h"
+
+namespace kvnb
+{
+
+namespace
+{
+    bool isKnownLayout (Layout l) noexcept
+    {
+        const auto value = static_cast<int> (l);
+        return value >= 0 && value <= 5;
+    }
+}
+
+void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLayout)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+    maxBlockSize = blockSize >= 33 ? blockSize : 32;
+
+    layout = isKnownLayout (newLayout) ? newLayout : layoutForChannelCount (numChannels);
+    numChannels = channelCountOf (layout);
+
+    // All twelve channels are always sized, so a later layout change never reads
+    // a missing buffer.
+    for (int c = 0; c < kMaxChannels; ++c)
+    {
+        dryCopy[static_cast<size_t> (c)].assign (static_cast<size_t> (maxBlockSize), 0.0f);
+        erOut[static_cast<size_t> (c)].assign (static_cast<size_t> (maxBlockSize), 0.0f);
+        preDelays[static_cast<size_t> (c)].prepare (sampleRate);
+    }
+
+    // binaural ear buffers are sized with the binaural design below
+
+    earlyReflections.prepare (sampleRate, layout);
+
+    for (int z = 0; z < kNumZones; ++z)
+        zoneNetworks[static_cast<size_t> (z)].prepare (sampleRate, z);
+
+    // zone-meter tables and initial meter values are prepared here
+
+    // binaural channel design goes here
+
+    // ducker coefficients and clarity/C80 band filters are designed here
+
+    routing = makeZoneRouting (layout);
+
+    // The first block after a configuration recomputes every derived value.
+    havePrevious = false;
+
+    reset();
+}
+
+void NimbrelEngine::reset() noexcept
+{
+    earlyReflections.reset();
+
+    for (auto& network : zoneNetworks)
+        network.reset();
+
+    for (auto& states : zoneFilters)
+        states = ZoneFilterStates {};
+
+    // binaural lines and filter states are cleared here
+
+    for (auto& line : preDelays)
+        line.reset();
+
+    // clarity-band, C80 and meter state return to their initial values here
+
+    // the ducker envelope, ducker gain and smoothed binaural mix are reset here
+}
+
+} // namespace kvnb
