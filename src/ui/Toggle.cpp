@@ -1,0 +1,22 @@
+#include "Toggle.h"
+#include "Hints.h"
+
+namespace kvui
+{
+
+Toggle::Toggle (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
+                const juce::String& buttonText, const juce::String& role)
+    : juce::ToggleButton (buttonText)
+{
+    getProperties().set ("kvRole", role);
+
+    auto* parameter = state.getParameter (parameterId);
+    setTooltip (buttonText + kTooltipSeparator + (parameter != nullptr ? parameter->getName (80) : juce::String()));
+
+    if (parameter != nullptr)
+        attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, parameterId, *this);
+}
+
+Toggle::~Toggle() = default;
+
+} // namespace kvui
