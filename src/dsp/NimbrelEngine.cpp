@@ -29,18 +29,16 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
         preDelays[static_cast<size_t> (c)].prepare (sampleRate);
     }
 
-    // binaural ear buffers are sized with the binaural design below
-
     earlyReflections.prepare (sampleRate, layout);
 
     for (int z = 0; z < kNumZones; ++z)
         zoneNetworks[static_cast<size_t> (z)].prepare (sampleRate, z);
 
-    // zone-meter tables and initial meter values are prepared here
-
-    // binaural channel design goes here
-
-    // ducker coefficients and clarity/C80 band filters are designed here
+    meters.configure (layout, sampleRate);
+    meters.setFormat (sampleRate, numChannels, layout);
+    binaural.configure (sampleRate, layout, maxBlockSize);
+    ducker.prepare (sampleRate);
+    clarity.prepare (sampleRate);
 
     routing = makeZoneRouting (layout);
 
@@ -60,14 +58,14 @@ void NimbrelEngine::reset() noexcept
     for (auto& states : zoneFilters)
         states = ZoneFilterStates {};
 
-    // binaural lines and filter states are cleared here
+    binaural.reset();
 
     for (auto& line : preDelays)
         line.reset();
 
-    // clarity-band, C80 and meter state return to their initial values here
-
-    // the ducker envelope, ducker gain and smoothed binaural mix are reset here
+    clarity.reset();
+    meters.reset();
+    ducker.reset();
 }
 
 } // namespace kvnb

@@ -2,8 +2,12 @@
 
 #include "../Layout.h"
 #include "../ParameterSnapshot.h"
+#include "BinauralPreview.h"
 #include "Biquad.h"
+#include "ClarityGuard.h"
+#include "Ducker.h"
 #include "EarlyReflectionBank.h"
+#include "Metering.h"
 #include "PreDelayLine.h"
 #include "ZoneFdn.h"
 #include "ZoneRouting.h"
@@ -35,6 +39,19 @@ public:
     /** Clears all audio history; nothing is reallocated or redesigned. */
     void reset() noexcept;
 
+    /** Processes one host block in place. channels holds numHostChannels pointers
+        to numSamples floats each. A channel count of another layout reconfigures
+        first (the one allocation the audio thread may see); channels beyond the
+        engine's count pass through untouched. Non-finite input enters as silence. */
+    void process (const ParameterSnapshot& snapshot, float* const* channels,
+                  int numHostChannels, int numSamples);
+
+    /** Clears the peak holds, levels and clarity reading; the sound is not affected. */
+    void resetMeters() noexcept;
+
+    /** The meter readings of the last processed block, with the format in use. */
+    const MeterReadings& getMeterReadings() const noexcept     { return meters.getReadings(); }
+
     /** The four biquad states of one channel's zone shaping. */
     struct ZoneFilterStates
     {
@@ -60,21 +77,30 @@ private:
     template <typename T>
     using PerChannel = std::array<T, kMaxChannels>;
 
+    void matchChannelCount (int hostChannels);
+    bool parametersMoved() const noexcept;
+    void updateParameters() noexcept;
+    void processPiece (float* const* channels, int offset, int length) noexcept;
+
     ParameterSnapshot params;
     EarlyReflectionBank earlyReflections;
     std::array<ZoneFdn, kNumZones> zoneNetworks;
 
-    // zone-meter tables and their smoothing state go here
-
-    // binaural channel records go here
+    Metering meters;            // zone-meter tables, smoothing and the readings
+    BinauralPreview binaural;   // channel records, ear buffers and the smoothed mix
 
     PerChannel<ZoneFilterStates> zoneFilters {};
     PerChannel<PreDelayLine> preDelays;
     ZoneRouting routing;
 
-    // clarity-band and C80 filters, ducker and meter state go here
+    ClarityGuard clarity;       // clarity-band and C80 filters, the estimate and the band gain
+    PieceLevels levels;         // what the meters gather over one piece
 
-    // per-zone gains and cut-filter coefficients of the parameter update go here
+    // Derived in the parameter update.
+    std::array<BiquadCoefficients, kNumZones> zoneLowPass {};    // high cut
+    std::array<BiquadCoefficients, kNumZones> zoneHighPass {};   // low cut
+    std::array<double, kNumZones> erGain {};
+    std::array<double, kNumZones> lateGain {};
 
     // Change detection: the parameter update runs when these say something moved.
     ParameterSnapshot previousParams;
@@ -82,19 +108,19 @@ private:
     bool latchedZoneLink = true;
     double refReverbTime = 2.4;
     double refPreDelay = 18.0;
+    float takenReferenceReverbTime = -1.0f;   // the snapshot's references when last taken
+    float takenReferencePreDelay = -1.0f;
 
     // One piece of each channel's dry input and early reflections.
     PerChannel<std::vector<float>> dryCopy;
     PerChannel<std::vector<float>> erOut;
-
-    // meter values produced by the audio thread go here
 
     double sampleRate = 48000.0;
     int maxBlockSize = 0;
     int numChannels = 2;
     Layout layout = Layout::Stereo;
 
-    // ducker state and the smoothed binaural mix go here
+    Ducker ducker;
 };
 
 } // namespace kvnb

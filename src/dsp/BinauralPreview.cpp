@@ -1,0 +1,162 @@
+#include "BinauralPreview.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvnb
+{
+
+namespace
+{
+    constexpr double pi = 3.14159265358979323846;
+    constexpr double kMaxInterauralDelaySec = 0.00065;
+    constexpr double kEarGain = 0.8;   // headroom for the sum of up to twelve speakers
+}
+
+void BinauralPreview::configure (double newSampleRate, Layout layout, int maxBlockSize)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+    numLayoutChannels = channelCountOf (layout);
+
+    const auto sr = sampleRate;
+    const auto shadowCorner = std::min (0.45 * sr, 1400.0);
+    const auto shadowCoefficient = std::clamp (1.0 - std::exp (-2.0 * pi * shadowCorner / sr), 1.0e-5, 1.0);
+
+    for (int k = 0; k < kMaxChannels; ++k)
+    {
+        const auto info = describeChannel (layout, k);
+        auto& ch = channels[static_cast<size_t> (k)];
+
+        ch.active = info.active && k < numLayoutChannels;
+        ch.line.allocate (static_cast<int> (sr * 0.004) + 24);
+
+        const auto s = std::sin (info.azimuthDeg * pi / 180.0);   // positive to the right
+
+        ch.gainLeft = 0.3 + 0.7 * (1.0 - s) / 2.0;
+        ch.gainRight = 0.3 + 0.7 * (1.0 + s) / 2.0;
+
+        ch.delayLeft = ch.line.clampDelay (1.0 + sr * kMaxInterauralDelaySec * std::max (s, 0.0));
+        ch.delayRight = ch.line.clampDelay (1.0 + sr * kMaxInterauralDelaySec * std::max (-s, 0.0));
+
+        ch.shadowLeft = 0.85 * std::max (s, 0.0);
+        ch.shadowRight = 0.85 * std::max (-s, 0.0);
+        ch.shadowCoefficient = shadowCoefficient;
+
+        // About 4 dB of presence per 45 degrees up, at most 6 dB.
+        const auto rise = info.elevationDeg / 45.0;
+        const auto boostDb = rise >= 0.0 ? std::min (rise, 1.5) * 4.0 : 0.0;
+        ch.peak = biquad::peak (sr, 7500.0, 1.25, boostDb);
+
+        ch.inputGain = info.elevationDeg > 1.0f ? 0.92f : 1.0f;
+    }
+
+    const auto bufferLength = static_cast<size_t> (std::max (maxBlockSize, 1));
+    earLeft.assign (bufferLength, 0.0f);
+    earRight.assign (bufferLength, 0.0f);
+
+    reset();
+}
+
+void BinauralPreview::reset() noexcept
+{
+    for (auto& ch : channels)
+    {
+        ch.line.clear();
+        ch.peakState.reset();
+        ch.shadowStateLeft = ch.shadowStateRight = 0.0;
+    }
+
+    mix = 0.0;
+}
+
+float BinauralPreview::limit (float v) noexcept
+{
+    constexpr float knee = 0.9f;
+    constexpr float range = 1.0f - knee;   // 0.100000024 in single precision
+    const auto magnitude = std::abs (v);
+
+    if (magnitude <= knee)
+        return v;
+
+    return std::copysign (knee + range * std::tanh ((magnitude - knee) / range), v);
+}
+
+void BinauralPreview::render (float* const* outputs, int numChannels, int numSamples, bool previewOn) noexcept
+{
+    const auto target = previewOn ? 1.0 : 0.0;
+    const auto piecesPerSecond = numSamples > 0 ? sampleRate / numSamples : 0.0;
+    const auto b = piecesPerSecond > 0.0 ? 1.0 - std::exp (-1.0 / (piecesPerSecond * 0.02)) : 1.0;
+    mix += b * (target - mix);
+
+    const auto length = std::min (numSamples, static_cast<int> (earLeft.size()));
+
+    if (mix <= 1.0e-4 || numChannels <= 1 || length <= 0)
+        return;
+
+    std::fill_n (earLeft.begin(), length, 0.0f);
+    std::fill_n (earRight.begin(), length, 0.0f);
+
+    const auto count = std::min (numChannels, kMaxChannels);
+
+    for (int k = 0; k < count; ++k)
+    {
+        auto& ch = channels[static_cast<size_t> (k)];
+        const auto* in = outputs[k];
+
+        if (! ch.active || in == nullptr || ! ch.line.hasStorage())
+            continue;
+
+        const auto gainLeft = ch.gainLeft * kEarGain;
+        const auto gainRight = ch.gainRight * kEarGain;
+        const auto shadeLeft = ch.shadowLeft > 1.0e-4;
+        const auto shadeRight = ch.shadowRight > 1.0e-4;
+
+        for (int n = 0; n < length; ++n)
+        {
+            const auto x = static_cast<double> (ch.inputGain) * static_cast<double> (in[n]);
+            const auto y = static_cast<float> (ch.peakState.process (ch.peak, x));
+            ch.line.push (std::abs (y) < 1.0e-20f ? 0.0f : y);
+
+            double l = ch.line.readClamped (ch.delayLeft);
+            double r = ch.line.readClamped (ch.delayRight);
+
+            if (shadeLeft)
+            {
+                ch.shadowStateLeft += (l - ch.shadowStateLeft) * ch.shadowCoefficient;
+                if (std::abs (ch.shadowStateLeft) < 1.0e-24) ch.shadowStateLeft = 0.0;
+                l += (ch.shadowStateLeft - l) * ch.shadowLeft;
+            }
+
+            if (shadeRight)
+            {
+                ch.shadowStateRight += (r - ch.shadowStateRight) * ch.shadowCoefficient;
+                if (std::abs (ch.shadowStateRight) < 1.0e-24) ch.shadowStateRight = 0.0;
+                r += (ch.shadowStateRight - r) * ch.shadowRight;
+            }
+
+            earLeft[static_cast<size_t> (n)] += static_cast<float> (l * gainLeft);
+            earRight[static_cast<size_t> (n)] += static_cast<float> (r * gainRight);
+        }
+    }
+
+    const auto wet = static_cast<float> (mix);
+    const auto dry = static_cast<float> (1.0 - mix);
+
+    for (int c = 0; c < count; ++c)
+    {
+        auto* out = outputs[c];
+
+        if (out == nullptr)
+            continue;
+
+        const float* ear = c == 0 ? earLeft.data() : (c == 1 ? earRight.data() : nullptr);
+
+        for (int n = 0; n < length; ++n)
+        {
+            const auto e = ear != nullptr ? ear[n] : 0.0f;
+            out[n] = limit (out[n] * dry + e * wet);
+        }
+    }
+}
+
+} // namespace kvnb

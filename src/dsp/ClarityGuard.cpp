@@ -1,0 +1,82 @@
+#include "ClarityGuard.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvnb
+{
+
+void ClarityGuard::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+    bandHigh = biquad::highPass (sampleRate, 200.0);
+    bandLow = biquad::lowPass (sampleRate, 800.0);
+    c80High = biquad::highPass (sampleRate, 500.0);
+    c80Low = biquad::lowPass (sampleRate, 2000.0);
+}
+
+void ClarityGuard::reset() noexcept
+{
+    for (auto& s : bandStates)
+    {
+        s.high.reset();
+        s.low.reset();
+    }
+
+    for (auto* lane : { &earlyLane, &lateLane })
+    {
+        lane->high.reset();
+        lane->low.reset();
+    }
+
+    earlySum = lateSum = 0.0;
+    clearReading();
+    target = 1.0;
+    gain = 1.0;
+    bandCut = 0.0;
+}
+
+void ClarityGuard::clearReading() noexcept
+{
+    c80Early = c80Late = 0.0;
+    c80 = noReadingDb;
+}
+
+void ClarityGuard::endPiece (int numSamples, bool guardOn, float thresholdDb, float duckDb) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    const auto seconds = numSamples / sampleRate;
+    const auto a = 1.0 - std::exp (-4.0 * seconds);
+
+    c80Early += a * (earlySum / numSamples - c80Early);
+    c80Late += a * (lateSum / numSamples - c80Late);
+    earlySum = lateSum = 0.0;
+
+    target = 1.0;
+
+    if (c80Early > 1.0e-9 && c80Late > 1.0e-12)
+    {
+        c80 = std::clamp (10.0 * std::log10 (c80Early / c80Late), -24.0, noReadingDb);
+
+        const auto shortfall = static_cast<double> (thresholdDb) - c80;
+
+        if (guardOn && shortfall > 0.0)
+        {
+            const auto duck = std::min (std::clamp (static_cast<double> (duckDb), 0.0, 12.0), 0.8 * shortfall);
+            target = std::pow (10.0, -duck / 20.0);
+        }
+    }
+    else
+    {
+        c80 = noReadingDb;
+    }
+
+    // The gain keeps recovering while the guard is off; it is applied only while on.
+    const auto k = std::exp (-seconds / (gain > target ? 0.04 : 0.4));
+    gain = std::clamp (gain + (target - gain) * (1.0 - k), 0.0, 1.0);
+    bandCut = 1.0 - gain;
+}
+
+} // namespace kvnb

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Biquad.h"
+
+#include <array>
+
+namespace kvnb
+{
+
+/** Estimates the clarity of the output (early against late energy in the
+    500 Hz - 2 kHz band, a C80-style figure) and, when it falls below the
+    threshold, cuts the 200 - 800 Hz band of the late tail, where a muddy tail
+    masks the direct sound most. */
+class ClarityGuard
+{
+public:
+    static constexpr int maxChannels = 12;
+    static constexpr double noReadingDb = 36.0;
+
+    /** Designs the band filters for the sample rate. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Clears every filter state and the estimate; the guard gain back to unity. */
+    void reset() noexcept;
+
+    /** Forgets the clarity estimate without touching the guard gain. */
+    void clearReading() noexcept;
+
+    /** Removes the current share of one channel's 200 - 800 Hz band from its late mix. */
+    float cutBand (int channel, float late) noexcept
+    {
+        auto& states = bandStates[static_cast<size_t> (channel)];
+        const auto x = static_cast<double> (late);
+        const auto band = states.low.process (bandLow, states.high.process (bandHigh, x));
+        return static_cast<float> (x - bandCut * band);
+    }
+
+    /** One sample of the early and late signals, averaged over the active channels. */
+    void addSample (double early, double late) noexcept
+    {
+        const auto e = earlyLane.low.process (c80Low, earlyLane.high.process (c80High, early));
+        const auto l = lateLane.low.process (c80Low, lateLane.high.process (c80High, late));
+        earlySum += e * e;
+        lateSum += l * l;
+    }
+
+    /** Closes a piece: smooths the band energies over 0.25 s, updates the estimate
+        and moves the guard gain (cutting in 40 ms, recovering in 400 ms). */
+    void endPiece (int numSamples, bool guardOn, float thresholdDb, float duckDb) noexcept;
+
+    double getC80Db() const noexcept   { return c80; }
+    double getGain() const noexcept    { return gain; }
+    double getTarget() const noexcept  { return target; }
+
+private:
+    struct BandPair
+    {
+        BiquadState high, low;
+    };
+
+    double sampleRate = 48000.0;
+
+    BiquadCoefficients bandHigh, bandLow;   // 200 Hz high-pass, 800 Hz low-pass
+    BiquadCoefficients c80High, c80Low;     // 500 Hz high-pass, 2 kHz low-pass
+
+    std::array<BandPair, maxChannels> bandStates {};
+    BandPair earlyLane, lateLane;
+
+    double earlySum = 0.0, lateSum = 0.0;   // squared band outputs of the piece
+    double c80Early = 0.0, c80Late = 0.0;
+    double c80 = noReadingDb;
+
+    double target = 1.0;
+    double gain = 1.0;
+    double bandCut = 0.0;                   // 1 - gain, held for the piece
+};
+
+} // namespace kvnb

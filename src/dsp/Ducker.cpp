@@ -1,0 +1,66 @@
+#include "Ducker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvnb
+{
+
+namespace
+{
+    /** One-pole coefficient of a time constant; an instant follower without a rate. */
+    double onePole (double sampleRate, double seconds) noexcept
+    {
+        return sampleRate > 0.0 ? 1.0 - std::exp (-1.0 / (sampleRate * seconds)) : 1.0;
+    }
+}
+
+void Ducker::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    attack = onePole (sampleRate, 0.005);
+    release = onePole (sampleRate, 0.2);
+    smoothing = onePole (sampleRate, 0.01);
+}
+
+void Ducker::reset() noexcept
+{
+    envelope = 0.0;
+    gain = 1.0;
+}
+
+void Ducker::setReleaseMs (float releaseMs) noexcept
+{
+    const auto seconds = std::clamp (static_cast<double> (releaseMs) * 0.001, 0.005, 2.0);
+    release = onePole (sampleRate, seconds);
+}
+
+void Ducker::setSettings (bool on, float threshold, float depth) noexcept
+{
+    enabled = on;
+    thresholdDb = threshold;
+    depthDb = std::max (0.0, static_cast<double> (depth));   // a ducker never boosts
+
+    // Below the threshold the law gives unity, so the logarithm is only needed above it.
+    onsetLevel = std::max (1.0e-7, std::pow (10.0, thresholdDb / 20.0));
+}
+
+double Ducker::process (double rms) noexcept
+{
+    envelope += (rms - envelope) * (rms > envelope ? attack : release);
+
+    auto target = 1.0;
+
+    if (enabled && envelope > onsetLevel)
+    {
+        const auto over = 20.0 * std::log10 (envelope) - thresholdDb;
+
+        if (over > 0.0)
+            target = std::pow (10.0, -std::min (over / 12.0, 1.0) * depthDb / 20.0);
+    }
+
+    gain += (target - gain) * smoothing;
+    return gain;
+}
+
+} // namespace kvnb
