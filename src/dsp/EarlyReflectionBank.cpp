@@ -157,10 +157,26 @@ void EarlyReflectionBank::process (int channel, const float* input, float* outpu
         position = (position + 1) & ringMask;
 
         // Read after the write: a delay of one sample is the sample just stored.
+        // Positions and weights of all taps first, lane by lane; then the lookups.
+        const auto now = static_cast<double> (position);
+        double where[numTaps];
+        int index[numTaps];
+
+        for (int i = 0; i < numTaps; ++i)
+        {
+            const double r = now - delays[i];
+            where[i] = r + (r < 0.0 ? static_cast<double> (ringSize) : 0.0);
+            index[i] = static_cast<int> (where[i]);
+        }
+
         double sum = 0.0;
 
         for (int i = 0; i < numTaps; ++i)
-            sum += gains[i] * DelayLine::readInterpolated (ring, ringSize, ringMask, position, delays[i]);
+        {
+            const double a = ring[index[i] & ringMask];
+            const double b = ring[(index[i] + 1) & ringMask];
+            sum += gains[i] * static_cast<float> (a + (b - a) * (where[i] - static_cast<double> (index[i])));
+        }
 
         output[n] = static_cast<float> (sum);
     }

@@ -168,52 +168,64 @@ bool ZoneFdn::retune (float roomSize, float highCutHz, double decaySeconds) noex
     return true;
 }
 
+inline void ZoneFdn::advancePhases() noexcept
+{
+    for (size_t k = 0; k < lineCount; ++k)
+    {
+        const double phase = lfoPhase[k] + lfoIncrement[k];
+        lfoPhase[k] = phase >= 1.0 ? phase - 1.0 : phase;
+    }
+}
+
 void ZoneFdn::process (float input, float* outputs, int numOutputs) noexcept
 {
     numOutputs = std::clamp (numOutputs, 0, maxOutputs);
 
-    // The eight lines are allocated together: either all have storage or none.
+    // The eight lines are allocated, cleared and advanced together, so they share
+    // one length and one write position, and either all have storage or none.
     if (! lines[0].hasStorage())
     {
-        for (size_t k = 0; k < lineCount; ++k)
-        {
-            lfoPhase[k] += lfoIncrement[k];
-
-            if (lfoPhase[k] >= 1.0)
-                lfoPhase[k] -= 1.0;
-        }
-
+        advancePhases();
         std::fill (outputs, outputs + numOutputs, 0.0f);
         return;
     }
 
     const float* sine = SineTable::instance().data();
-    double y[numLines];
+    const int size = lines[0].size;
+    const int mask = lines[0].mask;
+    const int position = lines[0].writeIndex;
+    const auto longest = static_cast<double> (size - 2);
+
+    // The work runs stage by stage across the eight lines: apart from the table
+    // and ring lookups every stage is the same arithmetic on eight lanes.
+    double delay[numLines];
 
     for (size_t k = 0; k < lineCount; ++k)
     {
-        const auto& line = lines[k];
-
         const double p = wrapPhase (lfoPhase[k]) * static_cast<double> (SineTable::size);
         const int i = static_cast<int> (p);
         const double s0 = sine[i & SineTable::mask];
         const double s1 = sine[(i + 1) & SineTable::mask];
         const auto modulation = static_cast<float> (s0 + (p - static_cast<double> (i)) * (s1 - s0));
 
-        double m = static_cast<double> (modulation) * lfoDepth[k] + currentDelay[k];
-        m = m < 1.0 ? 1.0 : std::min (m, static_cast<double> (line.size - 2));
+        const double m = static_cast<double> (modulation) * lfoDepth[k] + currentDelay[k];
+        delay[k] = std::max (std::min (m, longest), 1.0);   // at least 1, at most size - 2
+    }
 
-        const float v = DelayLine::readInterpolated (line.buffer.data(), line.size, line.mask, line.writeIndex, m);
+    float tapped[numLines];
 
-        lfoPhase[k] += lfoIncrement[k];
+    for (size_t k = 0; k < lineCount; ++k)
+        tapped[k] = DelayLine::readInterpolated (lines[k].buffer.data(), size, mask, position, delay[k]);
 
-        if (lfoPhase[k] >= 1.0)
-            lfoPhase[k] -= 1.0;
+    advancePhases();
 
-        double state = dampState[k] + (static_cast<double> (v) - dampState[k]) * damping;
+    double y[numLines];
+
+    for (size_t k = 0; k < lineCount; ++k)
+    {
+        double state = dampState[k] + (static_cast<double> (tapped[k]) - dampState[k]) * damping;
         state = std::abs (state) < 1.0e-24 ? 0.0 : state;
         dampState[k] = state;
-
         y[k] = state * feedbackGain[k];
     }
 
@@ -234,11 +246,13 @@ void ZoneFdn::process (float input, float* outputs, int numOutputs) noexcept
         for (size_t r = 0; r < lineCount; ++r)
             mixed[r] += hadamard.m[k][r] * y[k];
 
+    const int next = (position + 1) & mask;
+
     for (size_t r = 0; r < lineCount; ++r)
     {
         auto w = static_cast<float> (inputSign[r] * input + mixed[r] * inverseSqrtEight);
-        w = std::abs (w) < 1.0e-20 ? 0.0f : w;
-        lines[r].push (w);
+        lines[r].buffer[static_cast<size_t> (position)] = std::abs (w) < 1.0e-20 ? 0.0f : w;
+        lines[r].writeIndex = next;
     }
 }
 

@@ -56,6 +56,8 @@ public:
     }
 
 private:
+    void advancePhases() noexcept;
+
     template <typename T>
     using PerLine = std::array<T, numLines>;
 
