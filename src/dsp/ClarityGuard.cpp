@@ -30,7 +30,8 @@ void ClarityGuard::reset() noexcept
     }
 
     earlySum = lateSum = 0.0;
-    clearReading();
+    guarded = {};
+    shown = {};
     target = 1.0;
     gain = 1.0;
     bandCut = 0.0;
@@ -38,8 +39,22 @@ void ClarityGuard::reset() noexcept
 
 void ClarityGuard::clearReading() noexcept
 {
-    c80Early = c80Late = 0.0;
+    shown = {};
+}
+
+bool ClarityGuard::Estimate::update (double a, double meanEarly, double meanLate) noexcept
+{
+    early += a * (meanEarly - early);
+    late += a * (meanLate - late);
+
+    if (early > 1.0e-9 && late > 1.0e-12)
+    {
+        c80 = std::clamp (10.0 * std::log10 (early / late), -24.0, noReadingDb);
+        return true;
+    }
+
     c80 = noReadingDb;
+    return false;
 }
 
 void ClarityGuard::endPiece (int numSamples, bool guardOn, float thresholdDb, float duckDb) noexcept
@@ -50,27 +65,22 @@ void ClarityGuard::endPiece (int numSamples, bool guardOn, float thresholdDb, fl
     const auto seconds = numSamples / sampleRate;
     const auto a = 1.0 - std::exp (-4.0 * seconds);
 
-    c80Early += a * (earlySum / numSamples - c80Early);
-    c80Late += a * (lateSum / numSamples - c80Late);
+    const auto meanEarly = earlySum / numSamples;
+    const auto meanLate = lateSum / numSamples;
     earlySum = lateSum = 0.0;
 
+    shown.update (a, meanEarly, meanLate);
     target = 1.0;
 
-    if (c80Early > 1.0e-9 && c80Late > 1.0e-12)
+    if (guarded.update (a, meanEarly, meanLate))
     {
-        c80 = std::clamp (10.0 * std::log10 (c80Early / c80Late), -24.0, noReadingDb);
-
-        const auto shortfall = static_cast<double> (thresholdDb) - c80;
+        const auto shortfall = static_cast<double> (thresholdDb) - guarded.c80;
 
         if (guardOn && shortfall > 0.0)
         {
             const auto duck = std::min (std::clamp (static_cast<double> (duckDb), 0.0, 12.0), 0.8 * shortfall);
             target = std::pow (10.0, -duck / 20.0);
         }
-    }
-    else
-    {
-        c80 = noReadingDb;
     }
 
     // The gain keeps recovering while the guard is off; it is applied only while on.

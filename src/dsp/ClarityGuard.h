@@ -23,7 +23,8 @@ public:
     /** Clears every filter state and the estimate; the guard gain back to unity. */
     void reset() noexcept;
 
-    /** Forgets the clarity estimate without touching the guard gain. */
+    /** Restarts the displayed estimate. The guard keeps acting on an estimate of
+        its own, so a meter reset never changes the sound. */
     void clearReading() noexcept;
 
     /** Removes the current share of one channel's 200 - 800 Hz band from its late mix. */
@@ -48,7 +49,8 @@ public:
         and moves the guard gain (cutting in 40 ms, recovering in 400 ms). */
     void endPiece (int numSamples, bool guardOn, float thresholdDb, float duckDb) noexcept;
 
-    double getC80Db() const noexcept   { return c80; }
+    /** The displayed estimate; 36 dB also means no reading. */
+    double getC80Db() const noexcept   { return shown.c80; }
     double getGain() const noexcept    { return gain; }
     double getTarget() const noexcept  { return target; }
 
@@ -66,9 +68,19 @@ private:
     std::array<BandPair, maxChannels> bandStates {};
     BandPair earlyLane, lateLane;
 
+    /** Band energies smoothed over 0.25 s and the clarity they give. */
+    struct Estimate
+    {
+        double early = 0.0, late = 0.0;
+        double c80 = noReadingDb;
+
+        /** Returns false when there is too little energy for a reading. */
+        bool update (double a, double meanEarly, double meanLate) noexcept;
+    };
+
     double earlySum = 0.0, lateSum = 0.0;   // squared band outputs of the piece
-    double c80Early = 0.0, c80Late = 0.0;
-    double c80 = noReadingDb;
+    Estimate guarded;                       // what the guard acts on
+    Estimate shown;                         // what the meters show
 
     double target = 1.0;
     double gain = 1.0;

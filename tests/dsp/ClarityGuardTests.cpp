@@ -153,13 +153,20 @@ TEST (ClarityGuard, CutRemovesTheLowMidBandOfTheTailOnly)
     EXPECT_GT (toneLevelDb (40.0, true), -0.5);
 }
 
-TEST (ClarityGuard, ClearingTheReadingLeavesTheGainAlone)
+TEST (ClarityGuard, ClearingTheReadingLeavesTheGuardAlone)
 {
-    auto guard = makeGuard();
-    feed (guard, -10.0, 3.0);
-    const auto gain = guard.getGain();
+    auto cleared = makeGuard();
+    auto untouched = makeGuard();
+    feed (cleared, -2.0, 3.0);
+    feed (untouched, -2.0, 3.0);
 
-    guard.clearReading();
-    EXPECT_DOUBLE_EQ (guard.getC80Db(), 36.0);
-    EXPECT_DOUBLE_EQ (guard.getGain(), gain);
+    cleared.clearReading();
+    EXPECT_DOUBLE_EQ (cleared.getC80Db(), 36.0);
+    EXPECT_DOUBLE_EQ (cleared.getGain(), untouched.getGain());
+
+    // The shown estimate restarts, the guard goes on exactly as before.
+    feed (cleared, -8.0, 0.2);
+    feed (untouched, -8.0, 0.2);
+    EXPECT_DOUBLE_EQ (cleared.getGain(), untouched.getGain());
+    EXPECT_NE (cleared.getC80Db(), untouched.getC80Db());
 }
