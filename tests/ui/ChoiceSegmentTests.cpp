@@ -1,30 +1,12 @@
-#include "PluginProcessor.h"
+#include "ControlTestSupport.h"
 #include "ui/ChoiceSegment.h"
-
-#include <gtest/gtest.h>
 
 namespace
 {
-    struct GestureCounter : juce::AudioProcessorParameter::Listener
-    {
-        void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override   { ++(starting ? begins : ends); }
-
-        int begins = 0, ends = 0;
-    };
-
-    void runMessages()
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    }
-
-    class ChoiceSegmentTest : public ::testing::Test
+    class ChoiceSegmentTest : public kvtest::ControlTest
     {
     protected:
-        juce::ScopedJuceInitialiser_GUI juceInit;
-        KorvaneNimbrelProcessor processor;
-        juce::AudioProcessorValueTreeState& state = processor.getParameters();
-        juce::RangedAudioParameter& lfe = *state.getParameter ("lfeMode");
+        juce::RangedAudioParameter& lfe = parameter ("lfeMode");
     };
 }
 
@@ -75,8 +57,7 @@ TEST_F (ChoiceSegmentTest, ShowsTheChoicesUpperCasedAndLightsTheCurrentOne)
 TEST_F (ChoiceSegmentTest, AClickSetsTheParameterAsOneGestureAndTheParameterLightsTheSegment)
 {
     kvui::ChoiceSegment segment (state, "lfeMode", {});
-    GestureCounter gestures;
-    lfe.addListener (&gestures);
+    kvtest::GestureCounter gestures (lfe);
 
     segment.buttons[1]->triggerClick();
     runMessages();
@@ -92,8 +73,6 @@ TEST_F (ChoiceSegmentTest, AClickSetsTheParameterAsOneGestureAndTheParameterLigh
     runMessages();
     EXPECT_TRUE (segment.buttons[1]->getToggleState());
     EXPECT_FLOAT_EQ (1.0f, lfe.getValue());
-
-    lfe.removeListener (&gestures);
 }
 
 TEST_F (ChoiceSegmentTest, FollowsTheHostWithoutAClick)
