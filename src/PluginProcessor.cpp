@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "FactoryPresets.h"
 #include "Parameters.h"
+#include "StateDocument.h"
 
 //==============================================================================
 class KorvaneNimbrelProcessor::PresetListener : public juce::AudioProcessorValueTreeState::Listener
@@ -197,17 +198,154 @@ void KorvaneNimbrelProcessor::setParameterValue (const juce::String& parameterId
         parameter->setValueNotifyingHost (normalised);
 }
 
+namespace
+{
+    bool isFactoryPreset (int index) noexcept
+    {
+        return index >= 0 && index < kvnb::kNumFactoryPresets;
+    }
+
+    bool isWithin (float value, double target, double tolerance) noexcept
+    {
+        return std::abs (static_cast<double> (value) - target) <= tolerance;
+    }
+}
+
 void KorvaneNimbrelProcessor::applyFactoryPreset (int index)
 {
-    juce::ignoreUnused (index);
+    if (! isFactoryPreset (index))
+        return;
+
+    const auto& preset = kvnb::kPresets[index].snapshot;
+    applyingPreset.store (true);
+
+    setParameterValue ("masterPreDelay", preset.masterPreDelayMs);
+    setParameterValue ("masterReverbTime", preset.masterReverbTimeSec);
+    setParameterValue ("dryWet", preset.dryWetPercent);
+    setParameterValue ("roomSize", preset.roomSize);
+    setParameterValue ("erCrossfeed", preset.erCrossfeed * 100.0f);
+    setParameterValue ("lateCrossfeed", preset.lateCrossfeed * 100.0f);
+    setParameterValue ("outputTrim", preset.outputTrimDb);
+    setParameterValue ("duckerThreshold", preset.duckerThresholdDb);
+    setParameterValue ("duckerDepth", preset.duckerDepthDb);
+    setParameterValue ("duckerRelease", preset.duckerReleaseMs);
+    setParameterValue ("lfeMode", preset.lfeMode == 1 ? 1.0f : 0.0f);
+
+    for (size_t z = 0; z < preset.zones.size(); ++z)
+    {
+        const auto& ids = kvnb::kZoneParameterIds[z];
+        const auto& zone = preset.zones[z];
+
+        setParameterValue (ids.er, zone.erLevelDb);
+        setParameterValue (ids.late, zone.lateLevelDb);
+        setParameterValue (ids.preDelay, zone.preDelayMs);
+
+        if (ids.preDelayRight != nullptr)
+            setParameterValue (ids.preDelayRight, zone.preDelayRightMs);
+
+        setParameterValue (ids.decay, zone.reverbTimeSec);
+        setParameterValue (ids.lowCut, zone.lowCutHz);
+        setParameterValue (ids.highCut, zone.highCutHz);
+    }
+
+    referenceReverbTimeSec.store (preset.masterReverbTimeSec, std::memory_order_relaxed);
+    referencePreDelayMs.store (preset.masterPreDelayMs, std::memory_order_relaxed);
+    lastSurroundPreDelayL = preset.zones[1].preDelayMs;   // a linked right side keeps the preset's value
+    currentPreset.store (index);
+    applyingPreset.store (false);
+}
+
+bool KorvaneNimbrelProcessor::valuesMatchPreset (int index) const
+{
+    const auto& preset = kvnb::kPresets[index].snapshot;
+
+    // Tolerances sit just above what a knob's step or a host's float round trip
+    // leaves behind; the cuts compare relatively because their scale is logarithmic.
+    if (! isWithin (load (raw.masterPreDelay), preset.masterPreDelayMs, 0.2)
+        || ! isWithin (load (raw.masterReverbTime), preset.masterReverbTimeSec, 0.02)
+        || ! isWithin (load (raw.dryWet), preset.dryWetPercent, 0.2)
+        || ! isWithin (load (raw.roomSize), preset.roomSize, 0.02)
+        || ! isWithin (load (raw.erCrossfeed), preset.erCrossfeed * 100.0, 0.5)
+        || ! isWithin (load (raw.lateCrossfeed), preset.lateCrossfeed * 100.0, 0.5))
+        return false;
+
+    for (size_t z = 0; z < raw.zones.size(); ++z)
+    {
+        const auto& in = raw.zones[z];
+        const auto& zone = preset.zones[z];
+
+        if (! isWithin (load (in.er), zone.erLevelDb, 0.2)
+            || ! isWithin (load (in.late), zone.lateLevelDb, 0.2)
+            || ! isWithin (load (in.preDelay), zone.preDelayMs, 0.2)
+            || (in.preDelayRight != nullptr && ! isWithin (load (in.preDelayRight), zone.preDelayRightMs, 0.2))
+            || ! isWithin (load (in.decay), zone.reverbTimeSec, 0.03)
+            || ! isWithin (load (in.lowCut), zone.lowCutHz, 0.01 * zone.lowCutHz + 0.5)
+            || ! isWithin (load (in.highCut), zone.highCutHz, 0.01 * zone.highCutHz + 2.0))
+            return false;
+    }
+
+    return true;
+}
+
+void KorvaneNimbrelProcessor::followSurroundLink()
+{
+    const auto leftMs = load (raw.zones[1].preDelay);
+    const auto* link = parameters.getParameter (kvnb::kZoneParameterIds[1].preDelayLink);
+
+    if (link != nullptr && link->getValue() >= 0.5f)
+    {
+        // Only a move of the left side is followed, so a right side set by hand while
+        // linked keeps its value until the left one moves again.
+        if (std::abs (leftMs - lastSurroundPreDelayL) > 0.0001f)
+        {
+            setParameterValue (kvnb::kZoneParameterIds[1].preDelayRight, leftMs);
+            lastSurroundPreDelayL = leftMs;
+        }
+    }
+    else
+    {
+        lastSurroundPreDelayL = leftMs;
+    }
 }
 
 void KorvaneNimbrelProcessor::timerCallback()
 {
+    if (applyingPreset.load())
+        return;
+
+    const auto presetIndex = static_cast<int> (load (raw.preset));
+
+    if (presetIndex != lastPresetIndex)
+    {
+        lastPresetIndex = presetIndex;
+        currentPreset.store (presetIndex);
+
+        if (isFactoryPreset (presetIndex))
+            applyFactoryPreset (presetIndex);
+    }
+    else if (isFactoryPreset (presetIndex) && ! valuesMatchPreset (presetIndex))
+    {
+        setParameterValue ("preset", static_cast<float> (kvnb::kCustomPresetIndex));
+        lastPresetIndex = kvnb::kCustomPresetIndex;
+    }
+
+    followSurroundLink();
 }
 
 void KorvaneNimbrelProcessor::handleAsyncUpdate()
 {
+    if (! presetChangePending.exchange (false))
+        return;
+
+    const auto presetIndex = static_cast<int> (load (raw.preset));
+
+    if (presetIndex == lastPresetIndex)
+        return;
+
+    lastPresetIndex = presetIndex;
+
+    if (isFactoryPreset (presetIndex))
+        applyFactoryPreset (presetIndex);
 }
 
 //==============================================================================
@@ -258,12 +396,48 @@ void KorvaneNimbrelProcessor::changeProgramName (int, const juce::String&) {}
 //==============================================================================
 void KorvaneNimbrelProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::ignoreUnused (destData);
+    auto state = parameters.copyState();
+    abState.captureActive (parameters);
+
+    kvnb::StateExtras extras;
+    extras.uiExpanded = uiExpanded;
+    extras.referenceReverbTimeSec = referenceReverbTimeSec.load (std::memory_order_relaxed);
+    extras.referencePreDelayMs = referencePreDelayMs.load (std::memory_order_relaxed);
+
+    if (auto xml = kvnb::buildStateDocument (std::move (state), abState, extras).createXml())
+        copyXmlToBinary (*xml, destData);
 }
 
 void KorvaneNimbrelProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    juce::ignoreUnused (data, sizeInBytes);
+    auto loaded = kvnb::readStateDocument (data, sizeInBytes, parameters);
+
+    if (! loaded.has_value())
+        return;
+
+    uiExpanded = loaded->uiExpanded;
+
+    // Announced before the values land, so a block running meanwhile does not
+    // take the loaded index for a newly chosen preset and play its stored values.
+    currentPreset.store (loaded->presetIndex);
+    parameters.replaceState (loaded->parameterState);
+
+    kvnb::restoreSlots (abState, loaded->abSlots);
+    abState.captureActive (parameters);
+
+    // The load itself writes no preset and moves no linked pre-delay.
+    const auto presetIndex = static_cast<int> (load (raw.preset));
+    lastPresetIndex = presetIndex;
+    currentPreset.store (presetIndex);
+
+    // The master controls scale and offset every zone against these, so a project
+    // whose master controls were moved after a preset load sounds the same reopened.
+    // Older states lack them: their loaded master values stand in.
+    referenceReverbTimeSec.store (loaded->referenceReverbTimeSec.value_or (load (raw.masterReverbTime)),
+                                  std::memory_order_relaxed);
+    referencePreDelayMs.store (loaded->referencePreDelayMs.value_or (load (raw.masterPreDelay)),
+                               std::memory_order_relaxed);
+    lastSurroundPreDelayL = load (raw.zones[1].preDelay);
 }
 
 //==============================================================================

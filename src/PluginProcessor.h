@@ -4,6 +4,7 @@
 
 #include "Layout.h"
 #include "ParameterSnapshot.h"
+#include "ui/ABState.h"
 
 #include <array>
 #include <atomic>
@@ -63,6 +64,9 @@ public:
     float getReferenceReverbTimeSec() const noexcept               { return referenceReverbTimeSec.load (std::memory_order_relaxed); }
     float getReferencePreDelayMs() const noexcept                  { return referencePreDelayMs.load (std::memory_order_relaxed); }
 
+    kvui::ABState& getABState() noexcept                           { return abState; }
+    const kvui::ABState& getABState() const noexcept               { return abState; }
+
     bool isUiExpanded() const noexcept                             { return uiExpanded; }
     void setUiExpanded (bool shouldBeExpanded) noexcept            { uiExpanded = shouldBeExpanded; }
 
@@ -113,6 +117,8 @@ private:
     };
 
     void cacheRawParameters();
+    bool valuesMatchPreset (int index) const;
+    void followSurroundLink();
     float currentValue (const char* parameterId) const;
 
     //==============================================================================
@@ -123,6 +129,7 @@ private:
     juce::AudioProcessorValueTreeState parameters;
     RawParameters raw;
 
+    kvui::ABState abState { juce::StringArray { "bypass" } };   // switching slots never flips the internal bypass
     bool uiExpanded = false;
     std::atomic<bool> applyingPreset { false };
     std::atomic<bool> meterResetRequested { false };

@@ -1,0 +1,365 @@
+#include "StateDocument.h"
+
+#include <cmath>
+#include <set>
+
+namespace kvnb
+{
+
+namespace
+{
+    const juce::Identifier abType ("AB");
+    const juce::Identifier slotType ("SLOT");
+    const juce::Identifier activeKey ("active");
+    const juce::Identifier indexKey ("index");
+    const juce::Identifier validKey ("valid");
+    const juce::Identifier idKey ("id");
+    const juce::Identifier valueKey ("value");
+    const juce::Identifier uiExpandedKey ("uiExpanded");
+    const juce::Identifier referenceReverbTimeKey ("referenceReverbTimeSec");
+    const juce::Identifier referencePreDelayKey ("referencePreDelayMs");
+
+    // The binary wrapper of juce::AudioProcessor::copyXmlToBinary.
+    constexpr juce::uint32 xmlMagic = 0x21324356;
+
+    // A state of ours has about 50 elements and 200 attributes. The framework's
+    // parser recurses once per nesting level and pools every attribute name, so
+    // markup far beyond that is refused before it is parsed: the number of element
+    // openings bounds the depth, the number of '=' the number of attributes.
+    constexpr int maxElements = 512;
+    constexpr int maxEquals = 4096;
+
+    /** True when the text stays within what a state of this plug-in can hold. A
+        document type declaration is refused too: its entities could expand into
+        elements without limit. */
+    bool isWithinStateLimits (const juce::String& text)
+    {
+        int elements = 0;
+        int equals = 0;
+
+        // Decoded as the parser decodes it, so no byte sequence hides markup from this count.
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (c == '=')
+            {
+                if (++equals > maxEquals)
+                    return false;
+            }
+            else if (c == '<')
+            {
+                const auto next = *p;
+
+                if (next == '!')
+                {
+                    auto after = p + 1;
+                    const auto isComment = after.compareUpTo (juce::CharPointer_ASCII ("--"), 2) == 0;
+                    const auto isCData = after.compareUpTo (juce::CharPointer_ASCII ("[CDATA["), 7) == 0;
+
+                    if (! isComment && ! isCData)
+                        return false;
+                }
+                else if (next != '/' && next != '?' && ++elements > maxElements)
+                {
+                    return false;
+                }
+            }
+        }
+
+        return true;
+    }
+
+    std::unique_ptr<juce::XmlElement> parseStateXml (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != xmlMagic)
+            return {};
+
+        const auto storedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+
+        if (storedLength <= 0)
+            return {};
+
+        // The same text the framework's reader takes: the stored length or what
+        // is there, whichever is shorter.
+        const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8,
+                                                  juce::jmin (sizeInBytes - 8, storedLength));
+
+        if (! isWithinStateLimits (text))
+            return {};
+
+        return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    }
+
+    /** Value trees have no text; the framework's conversion refuses text elements. */
+    void removeTextElements (juce::XmlElement& element)
+    {
+        element.deleteAllTextElements();
+
+        for (auto* child : element.getChildIterator())
+            removeTextElements (*child);
+    }
+
+    /** The parser keeps a repeated attribute twice; reading takes the first and
+        writing the last, so only the first is kept and a round trip cannot change
+        a value. */
+    void keepFirstOfEachProperty (juce::ValueTree& tree)
+    {
+        std::set<const void*> seen;   // identifiers are pooled: one address per name
+        juce::NamedValueSet firsts;
+
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+
+            if (seen.insert (name.getCharPointer().getAddress()).second)
+                firsts.set (name, tree.getProperty (name));
+        }
+
+        if (firsts.size() < tree.getNumProperties())
+        {
+            tree.removeAllProperties (nullptr);
+
+            for (const auto& property : firsts)
+                tree.setProperty (property.name, property.value, nullptr);
+        }
+
+        for (auto child : tree)
+            keepFirstOfEachProperty (child);
+    }
+
+    /** A decimal number and nothing else: optional sign, digits with an optional
+        point, an optional exponent. Words such as nan or inf, hexadecimal and
+        trailing text are not numbers here. */
+    bool isDecimalNumber (const juce::String& text)
+    {
+        auto p = text.getCharPointer();
+        auto digits = 0;
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        for (; p.isDigit(); ++p)
+            ++digits;
+
+        if (*p == '.')
+            for (++p; p.isDigit(); ++p)
+                ++digits;
+
+        if (digits == 0)
+            return false;
+
+        if (*p == 'e' || *p == 'E')
+        {
+            ++p;
+
+            if (*p == '+' || *p == '-')
+                ++p;
+
+            if (! p.isDigit())
+                return false;
+
+            while (p.isDigit())
+                ++p;
+        }
+
+        return p.isEmpty();
+    }
+
+    /** An attribute as a finite number, if it is one. */
+    std::optional<double> readNumber (const juce::var& value)
+    {
+        double number = 0.0;
+
+        if (value.isString())
+        {
+            const auto text = value.toString().trim();
+
+            if (! isDecimalNumber (text))
+                return {};
+
+            number = text.getDoubleValue();
+        }
+        else if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool())
+        {
+            number = static_cast<double> (value);
+        }
+        else
+        {
+            return {};
+        }
+
+        if (! std::isfinite (number))
+            return {};
+
+        return number;
+    }
+
+    /** A slot or active index: B for anything that truncates to above 0, else A. */
+    int readSlotIndex (const juce::var& value)
+    {
+        const auto number = readNumber (value);
+        return number.has_value() && *number >= 1.0 ? 1 : 0;
+    }
+
+    bool readBool (const juce::var& value)
+    {
+        if (const auto number = readNumber (value))
+            return *number != 0.0;
+
+        const auto text = value.toString().trim();
+        return text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes");
+    }
+
+    std::optional<float> readWithinRange (const juce::var& value, const juce::RangedAudioParameter* parameter)
+    {
+        const auto number = readNumber (value);
+
+        if (! number.has_value() || parameter == nullptr)
+            return {};
+
+        const auto& range = parameter->getNormalisableRange();
+        return static_cast<float> (juce::jlimit (static_cast<double> (range.start),
+                                                 static_cast<double> (range.end), *number));
+    }
+
+    /** Leaves a known parameter's stored value a number inside its range, or takes
+        it away so that the parameter falls back to its default. */
+    void cleanParameterValue (juce::ValueTree& child, const juce::AudioProcessorValueTreeState& parameters)
+    {
+        const auto* parameter = parameters.getParameter (child.getProperty (idKey).toString());
+
+        if (parameter == nullptr)
+            return;
+
+        if (const auto value = readWithinRange (child.getProperty (valueKey), parameter))
+            child.setProperty (valueKey, static_cast<double> (*value), nullptr);
+        else
+            child.removeProperty (valueKey, nullptr);
+    }
+
+    juce::ValueTree slotElement (const kvui::ABState& abState, int index)
+    {
+        juce::ValueTree slot (slotType);
+        slot.setProperty (indexKey, index, nullptr);
+        slot.setProperty (validKey, abState.isSlotValid (index), nullptr);
+
+        for (const auto& [id, value] : abState.getSlot (index))
+            slot.setProperty (juce::Identifier (id), static_cast<double> (value), nullptr);
+
+        return slot;
+    }
+}
+
+//==============================================================================
+juce::ValueTree buildStateDocument (juce::ValueTree parameterState, const kvui::ABState& abState,
+                                    const StateExtras& extras)
+{
+    for (auto child = parameterState.getChildWithName (abType); child.isValid();
+         child = parameterState.getChildWithName (abType))
+        parameterState.removeChild (child, nullptr);
+
+    juce::ValueTree ab (abType);
+    ab.setProperty (activeKey, abState.getActiveSlot(), nullptr);
+    ab.appendChild (slotElement (abState, 0), nullptr);
+    ab.appendChild (slotElement (abState, 1), nullptr);
+
+    parameterState.appendChild (ab, nullptr);
+    parameterState.setProperty (uiExpandedKey, extras.uiExpanded, nullptr);
+    parameterState.setProperty (referenceReverbTimeKey, static_cast<double> (extras.referenceReverbTimeSec), nullptr);
+    parameterState.setProperty (referencePreDelayKey, static_cast<double> (extras.referencePreDelayMs), nullptr);
+    return parameterState;
+}
+
+std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
+                                              const juce::AudioProcessorValueTreeState& parameters)
+{
+    auto xml = parseStateXml (data, sizeInBytes);
+    const auto rootType = parameters.state.getType();
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootType.toString()))
+        return {};
+
+    removeTextElements (*xml);
+    auto stored = juce::ValueTree::fromXml (*xml);
+    xml.reset();
+    keepFirstOfEachProperty (stored);
+
+    LoadedState loaded;
+    loaded.uiExpanded = readBool (stored.getProperty (uiExpandedKey));
+    loaded.referenceReverbTimeSec = readWithinRange (stored.getProperty (referenceReverbTimeKey),
+                                                     parameters.getParameter ("masterReverbTime"));
+    loaded.referencePreDelayMs = readWithinRange (stored.getProperty (referencePreDelayKey),
+                                                  parameters.getParameter ("masterPreDelay"));
+
+    // Rebuilt under the tree's own type, so a root spelled in another case is saved
+    // correctly next time.
+    loaded.parameterState = juce::ValueTree (rootType);
+    loaded.parameterState.copyPropertiesFrom (stored, nullptr);
+
+    juce::var presetDefault (0.0);
+
+    if (const auto* preset = parameters.getParameter ("preset"))
+        presetDefault = static_cast<double> (preset->convertFrom0to1 (preset->getDefaultValue()));
+
+    auto presetValue = presetDefault;
+
+    while (stored.getNumChildren() > 0)
+    {
+        auto child = stored.getChild (0);
+        stored.removeChild (0, nullptr);
+
+        if (child.hasType (abType))
+        {
+            if (! loaded.abSlots.isValid())
+                loaded.abSlots = child;
+
+            continue;
+        }
+
+        // The tree binds any child by its "id", whatever its type; the last one counts.
+        cleanParameterValue (child, parameters);
+
+        if (child.getProperty (idKey).toString() == "preset")
+            presetValue = child.getProperty (valueKey, presetDefault);
+
+        loaded.parameterState.appendChild (child, nullptr);
+    }
+
+    if (const auto* preset = parameters.getParameter ("preset"))
+        loaded.presetIndex = static_cast<int> (preset->convertFrom0to1 (preset->convertTo0to1 (static_cast<float> (presetValue))));
+
+    return loaded;
+}
+
+void restoreSlots (kvui::ABState& abState, const juce::ValueTree& abSlots)
+{
+    // Slots the state does not describe hold nothing to go back to.
+    abState.setSlotValid (0, false);
+    abState.setSlotValid (1, false);
+    abState.setActiveSlot (abSlots.isValid() ? readSlotIndex (abSlots.getProperty (activeKey)) : 0);
+
+    for (const auto& slot : abSlots)
+    {
+        if (! slot.hasType (slotType))
+            continue;
+
+        kvui::ABState::Slot pairs;
+        pairs.reserve (static_cast<size_t> (slot.getNumProperties()));
+
+        for (int i = 0; i < slot.getNumProperties(); ++i)
+        {
+            const auto name = slot.getPropertyName (i);
+
+            if (name == indexKey || name == validKey)
+                continue;
+
+            if (const auto value = readNumber (slot.getProperty (name)))
+                pairs.emplace_back (name.toString(), static_cast<float> (juce::jlimit (0.0, 1.0, *value)));
+        }
+
+        abState.setSlot (readSlotIndex (slot.getProperty (indexKey)), pairs, readBool (slot.getProperty (validKey)));
+    }
+}
+
+} // namespace kvnb

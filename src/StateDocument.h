@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "ui/ABState.h"
+
+#include <optional>
+
+namespace kvnb
+{
+
+/** The extra root attributes a saved state carries besides the parameter values. */
+struct StateExtras
+{
+    bool uiExpanded = false;
+    float referenceReverbTimeSec = -1.0f;
+    float referencePreDelayMs = -1.0f;
+};
+
+/** A saved state read back and cleaned, ready to become the parameter state. */
+struct LoadedState
+{
+    /** The root and its children, without "AB". Every known parameter's "value" is
+        a finite number inside its range, or absent so that the default applies. */
+    juce::ValueTree parameterState;
+
+    /** The first "AB" child as it was stored; invalid when the state had none. */
+    juce::ValueTree abSlots;
+
+    bool uiExpanded = false;
+
+    /** The factory preset index the `preset` parameter takes from this state. */
+    int presetIndex = 0;
+
+    /** The master references the state was saved with, limited to the master
+        controls' ranges; empty when absent or not a finite number (older states). */
+    std::optional<float> referenceReverbTimeSec;
+    std::optional<float> referencePreDelayMs;
+};
+
+/** Turns a copy of the parameter tree's state into the saved document: any "AB"
+    child is replaced by one holding both slots as the last child, and the view flag
+    and the two master references are set on the root. */
+juce::ValueTree buildStateDocument (juce::ValueTree parameterState, const kvui::ABState& abState,
+                                    const StateExtras& extras);
+
+/** Reads data written by juce::AudioProcessor::copyXmlToBinary. Returns nothing
+    for data that is not a state of this plug-in: too short, damaged, a foreign
+    root, or markup beyond anything one of its states holds (nested deeper, more
+    elements or attributes, or a document type declaration). */
+std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
+                                              const juce::AudioProcessorValueTreeState& parameters);
+
+/** Restores both slots and the active slot from a stored "AB" element. Without
+    one, both slots become invalid and A active. A slot the element does not name
+    is invalid afterwards. */
+void restoreSlots (kvui::ABState& abState, const juce::ValueTree& abSlots);
+
+} // namespace kvnb

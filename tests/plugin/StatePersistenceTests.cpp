@@ -1,0 +1,289 @@
+#include "FactoryPresets.h"
+#include "StateTestSupport.h"
+
+using namespace kvtest;
+
+namespace
+{
+    using StatePersistenceTest = ProcessorTest;
+
+    /** The saved document of an instance, for editing before it is loaded somewhere. */
+    std::unique_ptr<juce::XmlElement> savedXml (KorvaneNimbrelProcessor& p)
+    {
+        return xmlOf (save (p));
+    }
+
+    juce::XmlElement* paramElement (juce::XmlElement& root, const juce::String& id)
+    {
+        for (auto* child : root.getChildWithTagNameIterator ("PARAM"))
+            if (child->getStringAttribute ("id") == id)
+                return child;
+
+        return nullptr;
+    }
+}
+
+TEST_F (StatePersistenceTest, RoundTripIntoAFreshInstance)
+{
+    auto& ab = processor.getABState();
+    setPlain (processor, "dryWet", 55.0f);
+    setPlain (processor, "heightHighCut", 7000.0f);
+    setPlain (processor, "lfeMode", 1.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return (int) plain (processor, "preset") == kvnb::kCustomPresetIndex; }));
+    const auto valuesOnA = allValues (processor);
+
+    ab.select (processor.getParameters(), 1);
+    setPlain (processor, "roomSize", 1.37f);
+    setPlain (processor, "surroundPreDelayR", 61.5f);
+    setPlain (processor, "bypass", 1.0f);
+    processor.setUiExpanded (true);
+    pumpSeveralTicks();
+
+    const auto state = save (processor);
+    const auto saved = observe (processor);
+
+    KorvaneNimbrelProcessor restored;
+    load (restored, state);
+
+    EXPECT_EQ (observe (restored), saved);
+    EXPECT_EQ (restored.getABState().getActiveSlot(), 1);
+    EXPECT_TRUE (restored.getABState().isSlotValid (0));
+    EXPECT_TRUE (restored.getABState().isSlotValid (1));
+    EXPECT_TRUE (restored.isUiExpanded());
+    EXPECT_FLOAT_EQ (plain (restored, "roomSize"), 1.37f);
+
+    pumpSeveralTicks();
+    EXPECT_EQ (allValues (restored), saved.values) << "the load makes the preset logic write nothing";
+
+    restored.getABState().select (restored.getParameters(), 0);
+    auto expectedA = valuesOnA;
+    expectedA["bypass"] = 1.0f;   // not part of a slot
+    EXPECT_EQ (allValues (restored), expectedA);
+
+    restored.getABState().select (restored.getParameters(), 1);
+    EXPECT_EQ (allValues (restored), saved.values);
+}
+
+TEST_F (StatePersistenceTest, SavingRefreshesTheActiveSlotOnly)
+{
+    auto& ab = processor.getABState();
+    ab.select (processor.getParameters(), 1);
+    const auto slotA = ab.getSlot (0);
+    setPlain (processor, "duckerThreshold", -50.0f);
+
+    save (processor);
+
+    EXPECT_EQ (ab.getSlot (0), slotA);
+    auto refreshed = ab.getSlot (1);
+    ab.capture (processor.getParameters(), refreshed);
+    EXPECT_EQ (ab.getSlot (1), refreshed);
+}
+
+TEST_F (StatePersistenceTest, StateSavedOnAFactoryPresetReloadsWithoutWritingIt)
+{
+    setPlain (processor, "preset", 2.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetIndex() == 2; }));
+    setPlain (processor, "outputTrim", -7.5f);   // not compared, so the preset holds
+    setPlain (processor, "duckerRelease", 900.0f);
+    pumpSeveralTicks();
+    ASSERT_EQ ((int) plain (processor, "preset"), 2);
+
+    KorvaneNimbrelProcessor restored;
+    HostNotifications host (restored);
+    load (restored, save (processor));
+    EXPECT_EQ (restored.getCurrentPresetIndex(), 2);
+
+    host.changed.clear();
+    pumpSeveralTicks();
+
+    EXPECT_TRUE (host.changed.isEmpty()) << "a write of the preset would reset trim and ducker release";
+    EXPECT_FLOAT_EQ (plain (restored, "outputTrim"), -7.5f);
+    EXPECT_FLOAT_EQ (plain (restored, "duckerRelease"), 900.0f);
+    EXPECT_EQ ((int) plain (restored, "preset"), 2);
+    EXPECT_EQ (allValues (restored), allValues (processor));
+}
+
+TEST_F (StatePersistenceTest, LoadedValuesAwayFromTheirPresetGoCustom)
+{
+    // Saved before the timer noticed the move: the preset index no longer fits.
+    setPlain (processor, "dryWet", 70.0f);
+    const auto state = save (processor);
+    ASSERT_EQ ((int) plain (processor, "preset"), 0);
+
+    KorvaneNimbrelProcessor restored;
+    load (restored, state);
+    ASSERT_TRUE (pumpUntil ([&] { return (int) plain (restored, "preset") == kvnb::kCustomPresetIndex; }));
+    EXPECT_FLOAT_EQ (plain (restored, "dryWet"), 70.0f);
+}
+
+TEST_F (StatePersistenceTest, FreshInstanceSavesTheDocumentLayout)
+{
+    const auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PARAMETERS");
+    EXPECT_TRUE (xml->hasAttribute ("uiExpanded"));
+    EXPECT_FALSE (xml->getBoolAttribute ("uiExpanded"));
+    EXPECT_EQ (xml->getNumChildElements(), 46);
+    EXPECT_EQ (xml->getChildByName ("PARAM") , xml->getFirstChildElement());
+
+    auto* abElement = xml->getChildElement (xml->getNumChildElements() - 1);
+    ASSERT_NE (abElement, nullptr);
+    EXPECT_EQ (abElement->getTagName(), "AB") << "AB is the last child";
+    EXPECT_EQ (abElement->getIntAttribute ("active", -1), 0);
+    ASSERT_EQ (abElement->getNumChildElements(), 2);
+
+    auto* slotA = abElement->getChildElement (0);
+    auto* slotB = abElement->getChildElement (1);
+    EXPECT_EQ (slotA->getTagName(), "SLOT");
+    EXPECT_EQ (slotA->getIntAttribute ("index", -1), 0);
+    EXPECT_TRUE (slotA->getBoolAttribute ("valid"));
+    EXPECT_EQ (slotA->getNumAttributes(), 2 + 44);
+    EXPECT_FALSE (slotA->hasAttribute ("bypass"));
+    EXPECT_NEAR (slotA->getDoubleAttribute ("dryWet"), parameter (processor, "dryWet").getValue(), 1.0e-7);
+
+    EXPECT_EQ (slotB->getTagName(), "SLOT");
+    EXPECT_EQ (slotB->getIntAttribute ("index", -1), 1);
+    EXPECT_FALSE (slotB->getBoolAttribute ("valid", true));
+    EXPECT_EQ (slotB->getNumAttributes(), 2) << "no parameter attributes";
+
+    // Plain values in the parameter children.
+    auto* preDelay = paramElement (*xml, "masterPreDelay");
+    ASSERT_NE (preDelay, nullptr);
+    EXPECT_DOUBLE_EQ (preDelay->getDoubleAttribute ("value"), 18.0);
+
+    // The parameter tree itself never keeps the slots.
+    EXPECT_FALSE (processor.getParameters().state.getChildWithName ("AB").isValid());
+}
+
+TEST_F (StatePersistenceTest, StateWithoutSlotsFillsAFromTheLoadedValues)
+{
+    KorvaneNimbrelProcessor other;
+    setPlain (other, "dryWet", 12.0f);
+    auto xml = savedXml (other);
+    xml->removeChildElement (xml->getChildByName ("AB"), true);
+
+    // The instance had both slots in use, B active.
+    processor.getABState().select (processor.getParameters(), 1);
+    setPlain (processor, "roomSize", 0.6f);
+    processor.getABState().copyActiveToOther (processor.getParameters());
+
+    load (processor, wrap (*xml));
+
+    const auto& ab = processor.getABState();
+    EXPECT_EQ (ab.getActiveSlot(), 0);
+    EXPECT_TRUE (ab.isSlotValid (0));
+    EXPECT_FALSE (ab.isSlotValid (1));
+    EXPECT_FLOAT_EQ (plain (processor, "dryWet"), 12.0f);
+    EXPECT_FLOAT_EQ (plain (processor, "roomSize"), 1.0f);
+
+    auto current = ab.getSlot (0);
+    ab.capture (processor.getParameters(), current);
+    EXPECT_EQ (ab.getSlot (0), current);
+    expectHealthy (processor);
+
+    // B starts as a copy of A: pressing it changes nothing.
+    const auto before = allValues (processor);
+    processor.getABState().select (processor.getParameters(), 1);
+    EXPECT_EQ (allValues (processor), before);
+}
+
+TEST_F (StatePersistenceTest, UnknownAndMissingParametersLoad)
+{
+    KorvaneNimbrelProcessor other;
+    setPlain (other, "erCrossfeed", 77.0f);
+    setPlain (other, "dryWet", 90.0f);
+    setPlain (other, "rearDecay", 9.0f);
+    auto xml = savedXml (other);
+    xml->removeChildElement (paramElement (*xml, "dryWet"), true);
+    xml->removeChildElement (paramElement (*xml, "rearDecay"), true);
+
+    auto* future = new juce::XmlElement ("PARAM");
+    future->setAttribute ("id", "futureKnob");
+    future->setAttribute ("value", 3.0);
+    xml->insertChildElement (future, 3);
+
+    setPlain (processor, "dryWet", 44.0f);
+    setPlain (processor, "rearDecay", 5.0f);
+    load (processor, wrap (*xml));
+
+    EXPECT_FLOAT_EQ (plain (processor, "erCrossfeed"), 77.0f);
+    EXPECT_FLOAT_EQ (plain (processor, "dryWet"), 35.0f) << "a missing parameter takes its default";
+    EXPECT_FLOAT_EQ (plain (processor, "rearDecay"), 3.4f);
+    expectHealthy (processor);
+}
+
+TEST_F (StatePersistenceTest, DataThatIsNoStateChangesNothing)
+{
+    setPlain (processor, "dryWet", 64.0f);
+    processor.getABState().select (processor.getParameters(), 1);
+    processor.setUiExpanded (true);
+    const auto before = observe (processor);
+
+    auto foreign = savedXml (processor);
+    foreign->setTagName ("OTHERPLUGIN");
+    const auto foreignBlock = wrap (*foreign);
+    const auto valid = save (processor);
+
+    processor.setStateInformation (nullptr, 0);
+    processor.setStateInformation (valid.getData(), 0);
+    processor.setStateInformation (valid.getData(), 8);
+    load (processor, foreignBlock);
+    load (processor, juce::MemoryBlock());
+
+    EXPECT_EQ (observe (processor), before);
+}
+
+TEST_F (StatePersistenceTest, MasterReferencesComeBackWithTheState)
+{
+    setPlain (processor, "preset", 4.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return std::abs (plain (processor, "masterReverbTime") - 4.8f) < 1.0e-4f; }));
+    setPlain (processor, "masterReverbTime", 6.0f);
+    setPlain (processor, "masterPreDelay", 50.0f);
+    pumpSeveralTicks();
+
+    const auto state = save (processor);
+
+    KorvaneNimbrelProcessor restored;
+    load (restored, state);
+    EXPECT_FLOAT_EQ (restored.getReferenceReverbTimeSec(), 4.8f);
+    EXPECT_FLOAT_EQ (restored.getReferencePreDelayMs(), 34.0f);
+    EXPECT_EQ (restored.readParameters().referenceReverbTimeSec, 4.8f);
+    EXPECT_EQ (restored.readParameters().referencePreDelayMs, 34.0f);
+
+    // A state from before the references were saved: the loaded master values stand in.
+    auto older = xmlOf (state);
+    older->removeAttribute ("referenceReverbTimeSec");
+    older->removeAttribute ("referencePreDelayMs");
+    KorvaneNimbrelProcessor fromOlder;
+    load (fromOlder, wrap (*older));
+    EXPECT_FLOAT_EQ (fromOlder.getReferenceReverbTimeSec(), 6.0f);
+    EXPECT_FLOAT_EQ (fromOlder.getReferencePreDelayMs(), 50.0f);
+}
+
+TEST_F (StatePersistenceTest, LinkedRightPreDelayKeepsItsLoadedValue)
+{
+    KorvaneNimbrelProcessor other;
+    setPlain (other, "surroundPreDelayLink", 1.0f);
+    setPlain (other, "surroundPreDelayL", 70.0f);
+    setPlain (other, "surroundPreDelayR", 90.0f);   // as the timer had not run
+    const auto state = save (other);
+
+    load (processor, state);
+    pumpSeveralTicks();
+    EXPECT_FLOAT_EQ (plain (processor, "surroundPreDelayL"), 70.0f);
+    EXPECT_FLOAT_EQ (plain (processor, "surroundPreDelayR"), 90.0f);
+}
+
+TEST_F (StatePersistenceTest, RootTagIsComparedWithoutCase)
+{
+    KorvaneNimbrelProcessor other;
+    setPlain (other, "clarityDuck", 9.5f);
+    auto xml = savedXml (other);
+    xml->setTagName ("parameters");
+
+    load (processor, wrap (*xml));
+    EXPECT_FLOAT_EQ (plain (processor, "clarityDuck"), 9.5f);
+
+    const auto resaved = savedXml (processor);
+    EXPECT_EQ (resaved->getTagName(), "PARAMETERS");
+}
