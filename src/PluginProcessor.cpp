@@ -351,13 +351,40 @@ void KorvaneNimbrelProcessor::handleAsyncUpdate()
 //==============================================================================
 const juce::String KorvaneNimbrelProcessor::getName() const   { return "Korvane Nimbrel"; }
 
+namespace
+{
+    /** The engine's layout for a bus: the six named sets, else by channel count. */
+    kvnb::Layout layoutOfChannelSet (const juce::AudioChannelSet& set)
+    {
+        using Set = juce::AudioChannelSet;
+
+        if (set == Set::mono())                 return kvnb::Layout::Mono;
+        if (set == Set::stereo())               return kvnb::Layout::Stereo;
+        if (set == Set::create5point1())        return kvnb::Layout::Surround5_1;
+        if (set == Set::create7point1())        return kvnb::Layout::Surround7_1;
+        if (set == Set::create7point1point2())  return kvnb::Layout::Surround7_1_2;
+        if (set == Set::create7point1point4())  return kvnb::Layout::Surround7_1_4;
+
+        return kvnb::layoutForChannelCount (set.size());
+    }
+}
+
 void KorvaneNimbrelProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    juce::ignoreUnused (sampleRate, samplesPerBlock);
+    const auto* output = getBus (false, 0);
+    const auto layout = layoutOfChannelSet (output != nullptr ? output->getCurrentLayout() : juce::AudioChannelSet::stereo());
+
+    engine.configure (sampleRate, samplesPerBlock, layout);
+    setLatencySamples (0);
+
+    meterValues.publishFormat (static_cast<float> (engine.getSampleRate()),
+                               juce::jmax (1, getTotalNumOutputChannels()),
+                               static_cast<int> (engine.getLayout()));
 }
 
 void KorvaneNimbrelProcessor::releaseResources()
 {
+    engine.reset();
 }
 
 bool KorvaneNimbrelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -369,9 +396,28 @@ bool KorvaneNimbrelProcessor::isBusesLayoutSupported (const BusesLayout& layouts
     return inputs >= 1 && inputs <= 12 && outputs >= 1 && outputs <= 12;
 }
 
-void KorvaneNimbrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void KorvaneNimbrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ignoreUnused (buffer, midi);
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numOutputs = getTotalNumOutputChannels();
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = juce::jmin (numOutputs, buffer.getNumChannels());
+
+    // Outputs without an input would otherwise carry whatever the host left there.
+    for (auto c = getTotalNumInputChannels(); c < numChannels; ++c)
+        buffer.clear (c, 0, numSamples);
+
+    if (numOutputs <= 0 || numSamples <= 0)
+        return;
+
+    const auto snapshot = readParameters();
+
+    if (meterResetRequested.exchange (false))
+        engine.resetMeters();
+
+    engine.process (snapshot, numChannels > 0 ? buffer.getArrayOfWritePointers() : nullptr, numChannels, numSamples);
+    meterValues.publish (engine.getMeterReadings());
 }
 
 double KorvaneNimbrelProcessor::getTailLengthSeconds() const   { return 12.5; }

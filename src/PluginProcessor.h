@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "Layout.h"
+#include "MeterValues.h"
+#include "dsp/NimbrelEngine.h"
 #include "ParameterSnapshot.h"
 #include "ui/ABState.h"
 
@@ -72,6 +74,11 @@ public:
 
     void requestMeterReset() noexcept                              { meterResetRequested.store (true); }
 
+    /** What the audio thread measured, published once per block; the editor loads
+        each field on its own. */
+    kvnb::MeterValues& getMeterValues() noexcept                   { return meterValues; }
+    const kvnb::MeterValues& getMeterValues() const noexcept       { return meterValues; }
+
     class PresetListener;
 
 private:
@@ -128,6 +135,8 @@ private:
 
     juce::AudioProcessorValueTreeState parameters;
     RawParameters raw;
+    kvnb::NimbrelEngine engine;
+    kvnb::MeterValues meterValues;
 
     kvui::ABState abState { juce::StringArray { "bypass" } };   // switching slots never flips the internal bypass
     bool uiExpanded = false;
