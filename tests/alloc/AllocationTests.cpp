@@ -9,12 +9,17 @@
 #include <cstdlib>
 #include <new>
 
+#if defined (__GLIBC__)
+ #define KVNB_COUNT_MALLOC 1
 extern "C"
 {
     void* __libc_malloc (size_t);
     void* __libc_calloc (size_t, size_t);
     void* __libc_realloc (void*, size_t);
 }
+#else
+ #define KVNB_COUNT_MALLOC 0
+#endif
 
 namespace
 {
@@ -31,7 +36,13 @@ namespace
     {
         note();
 
-        if (auto* p = __libc_malloc (size > 0 ? size : 1))
+       #if KVNB_COUNT_MALLOC
+        auto* p = __libc_malloc (size > 0 ? size : 1);
+       #else
+        auto* p = std::malloc (size > 0 ? size : 1);
+       #endif
+
+        if (p != nullptr)
             return p;
 
         throw std::bad_alloc();
@@ -49,10 +60,12 @@ namespace
     }
 }
 
+#if KVNB_COUNT_MALLOC
 // The framework allocates with malloc as well as new: count both.
 extern "C" void* malloc (size_t size)                 { note(); return __libc_malloc (size); }
 extern "C" void* calloc (size_t count, size_t size)   { note(); return __libc_calloc (count, size); }
 extern "C" void* realloc (void* p, size_t size)       { note(); return __libc_realloc (p, size); }
+#endif
 
 void* operator new (std::size_t size)                                      { return allocate (size); }
 void* operator new[] (std::size_t size)                                    { return allocate (size); }
@@ -157,5 +170,5 @@ TEST (AudioThreadAllocation, TheCounterSeesAllocations)
     delete p;
     std::free (q);
 
-    EXPECT_EQ (allocations.load(), 2);
+    EXPECT_EQ (allocations.load(), KVNB_COUNT_MALLOC ? 2 : 1);
 }
