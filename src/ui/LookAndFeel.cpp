@@ -1,0 +1,232 @@
+#include "LookAndFeel.h"
+
+#include "Colours.h"
+#include "Fonts.h"
+#include "KnobFace.h"
+
+namespace kvui
+{
+
+namespace
+{
+    bool isLoud (const juce::String& role)
+    {
+        return role == "accent" || role == "danger";
+    }
+}
+
+LookAndFeel::LookAndFeel (juce::Colour accentColour, juce::Colour accentTextColour)
+    : accent (accentColour), accentText (accentTextColour)
+{
+    const auto selection = accent.withAlpha ((juce::uint8) 0x59);
+
+    setColour (juce::ResizableWindow::backgroundColourId, Colours::cream);
+    setColour (juce::Label::textColourId, Colours::ink);
+    setColour (juce::Slider::textBoxTextColourId, Colours::ink);
+    setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
+    setColour (juce::Slider::textBoxHighlightColourId, selection);
+    setColour (juce::TextEditor::backgroundColourId, Colours::cream);
+    setColour (juce::TextEditor::textColourId, Colours::ink);
+    setColour (juce::TextEditor::highlightColourId, selection);
+    setColour (juce::TextEditor::highlightedTextColourId, Colours::ink);
+    setColour (juce::TextEditor::outlineColourId, Colours::ink);
+    setColour (juce::TextEditor::focusedOutlineColourId, accent);
+    setColour (juce::CaretComponent::caretColourId, Colours::ink);
+    setColour (juce::ComboBox::backgroundColourId, Colours::cream);
+    setColour (juce::ComboBox::textColourId, Colours::ink);
+    setColour (juce::ComboBox::outlineColourId, Colours::ink);
+    setColour (juce::ComboBox::arrowColourId, Colours::ink);
+    setColour (juce::PopupMenu::backgroundColourId, Colours::cream);
+    setColour (juce::PopupMenu::textColourId, Colours::ink);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, accent);
+    setColour (juce::PopupMenu::highlightedTextColourId, accentText);
+    setColour (juce::TooltipWindow::backgroundColourId, Colours::ink);
+    setColour (juce::TooltipWindow::textColourId, Colours::cream);
+    setColour (juce::TooltipWindow::outlineColourId, Colours::ink);
+}
+
+LookAndFeel::~LookAndFeel() = default;
+
+//==============================================================================
+void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                        bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    paintButton (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+}
+
+juce::Font LookAndFeel::getTextButtonFont (juce::TextButton&, int)
+{
+    return Fonts::get().grotesk (13.0f, false, 0.06f);
+}
+
+void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    paintButtonText (g, button);
+}
+
+void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
+                                    bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    paintButton (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    paintButtonText (g, button);
+}
+
+void LookAndFeel::paintButton (juce::Graphics& g, juce::Button& button, bool highlighted, bool down)
+{
+    const auto r = button.getLocalBounds().toFloat().reduced (0.7f);
+    const auto on = button.getToggleState();
+    const auto loud = isLoud (roleOf (button));
+    const auto enabled = button.isEnabled();
+
+    auto fill = on ? (loud ? accent : Colours::ink) : Colours::cream;
+    auto outline = on && loud ? accent : Colours::ink;
+
+    if (! enabled)
+    {
+        fill = on ? Colours::hair : Colours::cream;
+        outline = Colours::hair;
+    }
+
+    g.setColour (fill);
+    g.fillRect (r);
+
+    // Only an unlit button shows the pointer: a lit one already says where the state is.
+    if (! on && (highlighted || down))
+    {
+        g.setColour (accent.withAlpha ((juce::uint8) (down ? 0x38 : 0x1F)));
+        g.fillRect (r);
+    }
+
+    g.setColour (outline);
+    g.drawRect (r, 1.4f);
+}
+
+void LookAndFeel::paintButtonText (juce::Graphics& g, juce::Button& button)
+{
+    const auto on = button.getToggleState();
+    const auto role = roleOf (button);
+
+    auto colour = on ? (isLoud (role) ? accentText : Colours::cream) : Colours::ink;
+
+    if (! button.isEnabled())
+        colour = Colours::mute;
+
+    g.setColour (colour);
+    g.setFont (Fonts::get().grotesk (13.0f, role == "danger" && on, 0.08f));
+    g.drawFittedText (button.getButtonText(), button.getLocalBounds().reduced (4, 0),
+                      juce::Justification::centred, 1, 0.0f);
+}
+
+//==============================================================================
+void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    g.fillAll (Colours::cream);
+    g.setColour (Colours::ink);
+    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height), 1.0f);
+}
+
+juce::Font LookAndFeel::getPopupMenuFont()
+{
+    return Fonts::get().sans (14.5f, false, 0.0f);
+}
+
+//==============================================================================
+void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
+                                juce::ComboBox& box)
+{
+    const auto w = (float) width;
+    const auto h = (float) height;
+    const auto r = juce::Rectangle<float> (0.0f, 0.0f, w, h).reduced (0.7f);
+
+    g.setColour (Colours::cream);
+    g.fillRect (r);
+
+    g.setColour (box.hasKeyboardFocus (true) ? accent : Colours::ink);
+    g.drawRect (r, 1.4f);
+
+    const auto ax = w - 18.0f;
+    const auto cy = h * 0.5f;
+    juce::Path arrow;
+    arrow.addTriangle (ax - 4.5f, cy - 2.5f, ax + 4.5f, cy - 2.5f, ax, cy + 3.0f);
+    g.setColour (Colours::ink);
+    g.fillPath (arrow);
+}
+
+juce::Font LookAndFeel::getComboBoxFont (juce::ComboBox&)
+{
+    return Fonts::get().sans (14.0f, false, 0.0f);
+}
+
+void LookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds (8, 1, box.getWidth() - 34, box.getHeight() - 2);
+
+    const auto font = getComboBoxFont (box);
+
+    if (label.getFont() != font)
+        label.setFont (font);
+}
+
+juce::Font LookAndFeel::getLabelFont (juce::Label& label)
+{
+    return label.getFont();
+}
+
+//==============================================================================
+void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
+                                    float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
+                                    juce::Slider& slider)
+{
+    const auto area = juce::Rectangle<float> ((float) x + 2.0f, (float) y + 2.0f,
+                                              juce::jmax (0.0f, (float) width - 4.0f),
+                                              juce::jmax (0.0f, (float) height - 4.0f));
+    const auto enabled = slider.isEnabled();
+
+    if (enabled && slider.isMouseOverOrDragging())
+    {
+        g.setColour (accent.withAlpha ((juce::uint8) 0x12));
+        g.fillEllipse (area);
+    }
+
+    knobs::knurledDome (g, area, sliderPosProportional, rotaryStartAngle, rotaryEndAngle, accent, enabled);
+}
+
+juce::Label* LookAndFeel::createSliderTextBox (juce::Slider& slider)
+{
+    auto* label = juce::LookAndFeel_V4::createSliderTextBox (slider);
+
+    label->setFont (Fonts::get().grotesk (14.5f, false, 0.0f));
+    label->setJustificationType (juce::Justification::centred);
+    label->setColour (juce::Label::textColourId, Colours::ink);
+    label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    label->setColour (juce::Label::backgroundWhenEditingColourId, Colours::cream);
+    label->setColour (juce::Label::outlineWhenEditingColourId, accent);
+    label->setColour (juce::Label::textWhenEditingColourId, Colours::ink);
+    return label;
+}
+
+//==============================================================================
+void LookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    g.fillAll (Colours::ink);
+    g.setColour (Colours::cream);
+    g.setFont (Fonts::get().sans (13.5f, false, 0.0f));
+    g.drawFittedText (text, juce::Rectangle<int> (8, 5, juce::jmax (0, width - 16), juce::jmax (0, height - 10)),
+                      juce::Justification::centredLeft, 4, 0.0f);
+}
+
+//==============================================================================
+juce::String LookAndFeel::roleOf (const juce::Component& component)
+{
+    const auto* role = component.getProperties().getVarPointer ("kvRole");
+    return role != nullptr ? role->toString() : juce::String ("ink");
+}
+
+LookAndFeel* LookAndFeel::of (juce::Component& component)
+{
+    return dynamic_cast<LookAndFeel*> (&component.getLookAndFeel());
+}
+
+} // namespace kvui

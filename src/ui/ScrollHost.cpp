@@ -1,0 +1,55 @@
+#include "ScrollHost.h"
+
+#include "Colours.h"
+
+namespace kvui
+{
+
+ScrollPage::ScrollPage()
+{
+    setOpaque (true);
+}
+
+ScrollPage::~ScrollPage() = default;
+
+void ScrollPage::paint (juce::Graphics& g)
+{
+    g.fillAll (Colours::cream);
+
+    if (painter)
+        painter (g);
+}
+
+//==============================================================================
+ScrollHost::ScrollHost()
+{
+    page.setOpaque (true);
+    viewport.setViewedComponent (&page, false);
+    // Wheel scrolling stays vertical even while the page fits and no bar is shown.
+    viewport.setScrollBarsShown (true, true, true, false);
+    viewport.setScrollBarThickness (scrollBarThickness);
+    viewport.setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::never);
+    addAndMakeVisible (viewport);
+}
+
+ScrollHost::~ScrollHost()
+{
+    viewport.setViewedComponent (nullptr, false);
+}
+
+void ScrollHost::resized()
+{
+    viewport.setBounds (getLocalBounds());
+
+    const auto cw = contentSize.width;
+    const auto ch = contentSize.height;
+    const auto vw = viewport.getWidth();
+    const auto vh = viewport.getHeight();
+
+    const auto width = juce::jmax (cw, ch > vh ? vw - scrollBarThickness : vw);
+    const auto height = juce::jmax (ch, cw > vw ? vh - scrollBarThickness : vh);
+
+    page.setSize (width, height);
+}
+
+} // namespace kvui

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace kvui
+{
+
+/** The opaque page the editor's controls sit on; the owner's painter draws headers, rules and
+    live values over the cream fill.
+*/
+class ScrollPage : public juce::Component
+{
+public:
+    ScrollPage();
+    ~ScrollPage() override;
+
+    void paint (juce::Graphics&) override;
+
+    std::function<void (juce::Graphics&)> painter;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScrollPage)
+};
+
+/** A viewport onto a page of a given content size. A page smaller than the window stretches to
+    fill it; when one direction scrolls, the other leaves room for its 10-pixel scroll bar.
+    The owner sets contentSize and calls resized(), also when the bounds did not change.
+*/
+class ScrollHost : public juce::Component
+{
+public:
+    static constexpr int scrollBarThickness = 10;
+
+    ScrollHost();
+    ~ScrollHost() override;
+
+    void resized() override;
+
+    ScrollPage page;
+    juce::Viewport viewport;
+
+    struct Size
+    {
+        int width = 0;
+        int height = 0;
+    };
+
+    Size contentSize;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScrollHost)
+};
+
+} // namespace kvui

@@ -1,0 +1,78 @@
+#include "TopBar.h"
+
+#include "Colours.h"
+#include "Fonts.h"
+#include "LookAndFeel.h"
+#include "Typography.h"
+
+namespace kvui
+{
+
+TopBar::TopBar()
+{
+    // A and B are lit by the owner from the active slot, never by their own click.
+    aButton.getProperties().set ("kvRole", "ink");
+    bButton.getProperties().set ("kvRole", "ink");
+
+    for (auto* button : { &aButton, &bButton, &copyButton, &detailButton })
+        addAndMakeVisible (button);
+}
+
+TopBar::~TopBar() = default;
+
+void TopBar::resized()
+{
+    auto area = getLocalBounds();
+
+    if (presetBox != nullptr)
+        presetBox->setBounds (area.removeFromLeft (230));
+
+    area.removeFromLeft (10);
+    aButton.setBounds (area.removeFromLeft (34));
+    // B shares its left border line with A.
+    bButton.setBounds (area.removeFromLeft (34).translated (-1, 0));
+
+    area.removeFromLeft (6);
+    copyButton.setBounds (area.removeFromLeft (58));
+
+    detailButton.setBounds (area.removeFromRight (92));
+    area.removeFromRight (8);
+
+    if (bypassControl != nullptr)
+        bypassControl->setBounds (area.removeFromRight (86));
+
+    statusArea = area.reduced (12, 0);
+}
+
+void TopBar::paint (juce::Graphics& g)
+{
+    if (statusText.isEmpty())
+        return;
+
+    const auto font = Fonts::get().sans (11.5f, statusActive, 0.1f);
+    g.setFont (font);
+
+    if (statusActive)
+    {
+        auto* lf = LookAndFeel::of (*this);
+        const auto pw = measureText (font, statusText) + 20.0f;
+        const auto area = statusArea.toFloat();
+        const juce::Rectangle<float> pill (area.getRight() - pw, area.getY(), pw, area.getHeight());
+
+        if (lf != nullptr)
+        {
+            g.setColour (lf->accent);
+            g.fillRect (pill);
+            g.setColour (lf->accentText);
+        }
+
+        g.drawText (statusText, pill, juce::Justification::centred, false);
+    }
+    else
+    {
+        g.setColour (Colours::mute);
+        g.drawText (statusText, statusArea, juce::Justification::centredRight, true);
+    }
+}
+
+} // namespace kvui

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/Colours.h"
+#include "ui/LookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <gtest/gtest.h>
+
+namespace kvtest
+{
+
+/** A message manager and the editor's look and feel, for drawing kit components into images. */
+class KitTest : public ::testing::Test
+{
+protected:
+    /** Draws the component (and its children) at 1:1 into an ARGB image, through the kit's look and feel. */
+    juce::Image render (juce::Component& component)
+    {
+        component.setLookAndFeel (&lookAndFeel);
+        auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f)
+                         .convertedToFormat (juce::Image::ARGB);
+        component.setLookAndFeel (nullptr);
+        return image;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    kvui::LookAndFeel lookAndFeel { kvui::Colours::reverb, kvui::Colours::cream };
+};
+
+/** True when two colours differ by at most the tolerance in each channel. */
+inline bool near (juce::Colour a, juce::Colour b, int tolerance = 6)
+{
+    return std::abs ((int) a.getRed() - (int) b.getRed()) <= tolerance
+        && std::abs ((int) a.getGreen() - (int) b.getGreen()) <= tolerance
+        && std::abs ((int) a.getBlue() - (int) b.getBlue()) <= tolerance;
+}
+
+inline ::testing::AssertionResult pixelIs (const juce::Image& image, int x, int y, juce::Colour expected,
+                                           int tolerance = 6)
+{
+    const auto actual = image.getPixelAt (x, y);
+
+    if (near (actual, expected, tolerance))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is #"
+                                         << actual.toDisplayString (false) << ", expected #"
+                                         << expected.toDisplayString (false);
+}
+
+/** How many pixels of row y, between x0 and x1 (exclusive), have the colour. */
+inline int countInRow (const juce::Image& image, int y, int x0, int x1, juce::Colour colour, int tolerance = 6)
+{
+    int count = 0;
+
+    for (int x = x0; x < x1; ++x)
+        if (near (image.getPixelAt (x, y), colour, tolerance))
+            ++count;
+
+    return count;
+}
+
+} // namespace kvtest

@@ -1,0 +1,339 @@
+#include "KitTestSupport.h"
+#include "ui/BarMeter.h"
+#include "ui/BrandPanel.h"
+#include "ui/Fonts.h"
+#include "ui/Readout.h"
+#include "ui/ScrollHost.h"
+#include "ui/TopBar.h"
+#include "ui/Typography.h"
+
+using kvtest::countInRow;
+using kvtest::pixelIs;
+namespace Colours = kvui::Colours;
+
+namespace
+{
+    class MeterDrawing : public kvtest::KitTest
+    {
+    protected:
+        // 202 pixels wide: the inner width is 199.2 pixels from x = 2.1.
+        juce::Image meter (int kind, float rangeStart, float rangeEnd, float value, juce::Colour colour)
+        {
+            kvui::BarMeter m;
+            m.setBounds (0, 0, 202, 12);
+            m.kind = kind;
+            m.rangeStart = rangeStart;
+            m.rangeEnd = rangeEnd;
+            m.value = value;
+            m.colour = colour;
+            return render (m);
+        }
+
+        static int barPixels (const juce::Image& image, juce::Colour bar)
+        {
+            return countInRow (image, 6, 0, image.getWidth(), bar, 12);
+        }
+
+        // The first pixel of the middle row, from x on, that the bar does not fully cover.
+        static int barEnd (const juce::Image& image, juce::Colour bar, int x = 3)
+        {
+            while (x < image.getWidth() && kvtest::near (image.getPixelAt (x, 6), bar, 12))
+                ++x;
+
+            return x;
+        }
+    };
+}
+
+TEST_F (MeterDrawing, LevelMeterAtHalfFillsHalfItsInnerWidthFromTheLeft)
+{
+    const auto image = meter (kvui::BarMeter::level, 0.0f, 100.0f, 50.0f, Colours::reverb);
+
+    // The bar runs from the frame to 2.1 + 99.6 pixels.
+    EXPECT_NEAR (101.7, barEnd (image, Colours::reverb), 1.0);
+    EXPECT_TRUE (pixelIs (image, 3, 6, Colours::reverb));
+    EXPECT_TRUE (pixelIs (image, 103, 6, Colours::cream));
+    EXPECT_TRUE (pixelIs (image, 1, 6, Colours::ink));      // the frame
+    EXPECT_TRUE (pixelIs (image, 200, 6, Colours::ink));
+}
+
+TEST_F (MeterDrawing, ValuesOutsideTheRangeAreClamped)
+{
+    EXPECT_EQ (0, barPixels (meter (kvui::BarMeter::level, 0.0f, 100.0f, -1000.0f, Colours::reverb), Colours::reverb));
+    EXPECT_GE (barEnd (meter (kvui::BarMeter::level, 0.0f, 100.0f, 250.0f, Colours::reverb), Colours::reverb), 199);
+    EXPECT_EQ (0, barPixels (meter (kvui::BarMeter::level, 0.0f, 100.0f, std::nanf (""), Colours::reverb), Colours::reverb));
+    EXPECT_EQ (0, barPixels (meter (kvui::BarMeter::level, 5.0f, 5.0f, 7.0f, Colours::reverb), Colours::reverb));
+}
+
+TEST_F (MeterDrawing, GainReductionSpansFromZeroTowardsTheReversedRangeEnd)
+{
+    // A transparent colour means the look and feel's accent.
+    const auto transparent = juce::Colours::transparentBlack;
+
+    EXPECT_GE (barEnd (meter (kvui::BarMeter::gainReduction, 0.0f, -12.0f, -12.0f, transparent), Colours::reverb), 199);
+    EXPECT_EQ (0, barPixels (meter (kvui::BarMeter::gainReduction, 0.0f, -12.0f, 0.0f, transparent), Colours::reverb));
+
+    // -6 dB of reduction fills half the bar from the left.
+    const auto half = meter (kvui::BarMeter::gainReduction, 0.0f, -12.0f, -6.0f, transparent);
+    EXPECT_TRUE (pixelIs (half, 4, 6, Colours::reverb));
+    EXPECT_NEAR (101.7, barEnd (half, Colours::reverb), 1.0);
+}
+
+TEST_F (MeterDrawing, GainReductionMarksWhereZeroLies)
+{
+    // Over -12 ... +12 the zero tick sits mid-way, and a positive value fills from it to the right.
+    const auto image = meter (kvui::BarMeter::gainReduction, -12.0f, 12.0f, 6.0f, Colours::reverb);
+    const auto zeroX = 0.5f * 199.2f + 2.1f;
+
+    EXPECT_TRUE (pixelIs (image, (int) zeroX, 0, Colours::ink, 60));     // the tick crosses the frame
+    EXPECT_TRUE (pixelIs (image, (int) zeroX - 3, 6, Colours::cream));
+    EXPECT_TRUE (pixelIs (image, (int) zeroX + 3, 6, Colours::reverb));
+    EXPECT_NEAR (0.75f * 199.2f + 2.1f, barEnd (image, Colours::reverb, (int) zeroX + 2), 1.0);
+}
+
+TEST_F (MeterDrawing, VerticalMeterGrowsFromTheBottomAndMarksItsMarker)
+{
+    kvui::BarMeter m;
+    m.setBounds (0, 0, 12, 102);
+    m.kind = kvui::BarMeter::vertical;
+    m.value = 25.0f;
+    m.colour = Colours::reverb;
+    m.showMarker = true;
+    m.marker = 75.0f;
+    const auto image = render (m);
+
+    EXPECT_TRUE (pixelIs (image, 6, 95, Colours::reverb));
+    EXPECT_TRUE (pixelIs (image, 6, 60, Colours::cream));
+    // The marker tick crosses the frame at three quarters of the height from the bottom.
+    EXPECT_TRUE (pixelIs (image, 6, 25, Colours::ink, 40));
+}
+
+//==============================================================================
+TEST (TopBarLayout, CutsThePiecesFromBothEnds)
+{
+    kvui::TopBar bar;
+    juce::ComboBox presetBox;
+    juce::ToggleButton bypass;
+    bar.presetBox = &presetBox;
+    bar.bypassControl = &bypass;
+    bar.addAndMakeVisible (presetBox);
+    bar.addAndMakeVisible (bypass);
+    bar.setBounds (262, 18, 1008, 32);
+
+    using R = juce::Rectangle<int>;
+    EXPECT_EQ (R (0, 0, 230, 32), presetBox.getBounds());
+    EXPECT_EQ (R (240, 0, 34, 32), bar.aButton.getBounds());
+    EXPECT_EQ (R (273, 0, 34, 32), bar.bButton.getBounds());      // sharing A's right border
+    EXPECT_EQ (R (314, 0, 58, 32), bar.copyButton.getBounds());
+    EXPECT_EQ (R (916, 0, 92, 32), bar.detailButton.getBounds());
+    EXPECT_EQ (R (822, 0, 86, 32), bypass.getBounds());
+    EXPECT_EQ (R (384, 0, 426, 32), bar.statusArea);
+
+    EXPECT_EQ (juce::String ("ink"), kvui::LookAndFeel::roleOf (bar.aButton));
+    EXPECT_EQ (juce::String ("ink"), kvui::LookAndFeel::roleOf (bar.bButton));
+    EXPECT_FALSE (bar.aButton.getClickingTogglesState());
+}
+
+TEST (TopBarLayout, MissingPresetBoxAndBypassLeaveTheirSpaceEmpty)
+{
+    kvui::TopBar bar;
+    bar.setBounds (0, 0, 600, 30);
+
+    EXPECT_EQ (10, bar.aButton.getX());
+    EXPECT_EQ (juce::Rectangle<int> (508, 0, 92, 30), bar.detailButton.getBounds());
+    EXPECT_EQ (juce::Rectangle<int> (154, 0, 334, 30), bar.statusArea);
+
+    // Far too narrow: every cut takes what is left and nothing goes negative.
+    bar.setBounds (0, 0, 50, 30);
+    EXPECT_EQ (34, bar.aButton.getWidth());
+    EXPECT_EQ (6, bar.bButton.getWidth());
+    EXPECT_TRUE (bar.detailButton.getBounds().isEmpty());
+    EXPECT_TRUE (bar.statusArea.isEmpty());
+}
+
+namespace
+{
+    class TopBarStatus : public kvtest::KitTest
+    {
+    protected:
+        TopBarStatus()
+        {
+            bar.setBounds (0, 0, 1008, 32);
+            bar.statusText = juce::String::fromUTF8 ("CLARITY GUARD \xc2\xb7 ACTIVE");
+        }
+
+        kvui::TopBar bar;
+    };
+}
+
+TEST_F (TopBarStatus, ActiveStatusIsAnAccentPillHuggingTheRightOfTheStatusArea)
+{
+    bar.statusActive = true;
+    const auto image = render (bar);
+
+    const auto width = kvui::measureText (kvui::Fonts::get().sans (11.5f, true, 0.1f), bar.statusText) + 20.0f;
+    const auto y = 4;
+    const auto pill = countInRow (image, y, bar.statusArea.getX(), bar.statusArea.getRight(), Colours::reverb);
+    EXPECT_NEAR (width, pill, 1.5);
+    EXPECT_TRUE (pixelIs (image, bar.statusArea.getRight() - 1, y, Colours::reverb));
+    EXPECT_FALSE (pixelIs (image, bar.statusArea.getRight() + 1, y, Colours::reverb));
+}
+
+TEST_F (TopBarStatus, InactiveStatusIsMutedTextWithoutAPill)
+{
+    bar.statusActive = false;
+    const auto image = render (bar);
+    int accent = 0, dark = 0;
+
+    for (int y = 0; y < 32; ++y)
+    {
+        accent += countInRow (image, y, bar.statusArea.getX(), bar.statusArea.getRight(), Colours::reverb, 12);
+        dark += countInRow (image, y, bar.statusArea.getX(), bar.statusArea.getRight(), Colours::mute, 30);
+    }
+
+    EXPECT_EQ (0, accent);
+    EXPECT_GT (dark, 20);
+}
+
+//==============================================================================
+TEST (ScrollHostLayout, PageCoversTheContentAndLeavesRoomForTheOtherScrollBar)
+{
+    struct Case { int viewW, viewH, contentW, contentH, pageW, pageH; };
+    const Case cases[] = {
+        { 1000, 400, 1060, 462, 1060, 462 },     // both directions scroll
+        { 1400, 900, 1060, 462, 1400, 900 },     // the page stretches to the window
+        { 1400, 400, 1060, 852, 1390, 852 },     // only vertical: the width leaves the bar free
+        { 1000, 900, 1320, 462, 1320, 890 },     // only horizontal
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.viewW) + "x" + juce::String (c.viewH));
+        kvui::ScrollHost host;
+        host.contentSize = { c.contentW, c.contentH };
+        host.setBounds (0, 0, c.viewW, c.viewH);
+        host.resized();
+
+        EXPECT_EQ (host.getLocalBounds(), host.viewport.getBounds());
+        EXPECT_EQ (c.pageW, host.page.getWidth());
+        EXPECT_EQ (c.pageH, host.page.getHeight());
+        EXPECT_EQ (&host.page, host.viewport.getViewedComponent());
+    }
+}
+
+TEST (ScrollHostLayout, ResizingKeepsTheScrollPosition)
+{
+    kvui::ScrollHost host;
+    host.contentSize = { 1060, 462 };
+    host.setBounds (0, 0, 1000, 400);
+    host.resized();
+    host.viewport.setViewPosition (40, 30);
+
+    host.contentSize = { 1320, 852 };
+    host.resized();
+    EXPECT_EQ (juce::Point<int> (40, 30), host.viewport.getViewPosition());
+    EXPECT_EQ (1320, host.page.getWidth());
+}
+
+//==============================================================================
+namespace
+{
+    class TextDrawing : public kvtest::KitTest
+    {
+    protected:
+        static int inkPixelsInRow (const juce::Image& image, int y, int x0, int x1)
+        {
+            return countInRow (image, y, x0, x1, Colours::ink, 60);
+        }
+    };
+}
+
+TEST_F (TextDrawing, SectionHeaderRuleStartsTwelvePixelsAfterTheTextWhenThereIsRoom)
+{
+    const auto tw = kvui::measureText (kvui::Fonts::get().sans (13.0f, true, 0.18f), "SPACE");
+
+    const auto draw = [] (float width)
+    {
+        juce::Image image (juce::Image::ARGB, 400, 16, true);
+        juce::Graphics g (image);
+        g.fillAll (Colours::cream);
+        kvui::drawSectionHeader (g, "Space", { 0.0f, 0.0f, width, 16.0f });
+        return image;
+    };
+
+    const auto wide = draw (336.0f);
+    const auto ruleStart = (int) std::ceil (tw + 12.0f);
+    // The rule is half-transparent ink at mid-height, from 12 pixels after the text to the end.
+    const auto ruleColour = Colours::cream.overlaidWith (Colours::ink.withAlpha ((juce::uint8) 0x80));
+    EXPECT_TRUE (pixelIs (wide, ruleStart + 1, 8, ruleColour));
+    EXPECT_TRUE (pixelIs (wide, 334, 8, ruleColour));
+    EXPECT_TRUE (pixelIs (wide, 338, 8, Colours::cream));
+    EXPECT_TRUE (pixelIs (wide, ruleStart - 4, 8, Colours::cream));
+
+    const auto narrow = draw (tw + 10.0f);
+    EXPECT_EQ (0, countInRow (narrow, 8, (int) tw + 2, 400, ruleColour, 20));
+}
+
+TEST_F (TextDrawing, ReadoutUnderlineIsAsWideAsTheNumber)
+{
+    kvui::Readout readout;
+    readout.setBounds (0, 0, 140, 76);
+    readout.caption = "Clarity  C80";
+    readout.valueText = "12.5";
+    readout.unit = "dB";
+    readout.underline = true;
+    const auto image = render (readout);
+
+    // t = 76 - 18 - 18 = 40: the bar is rows 41 to 43.
+    const auto tw = kvui::measureText (kvui::Fonts::get().grotesk (34.0f, true, 0.0f), "12.5");
+    EXPECT_NEAR (tw, countInRow (image, 42, 0, 140, Colours::reverb), 1.5);
+    EXPECT_EQ (0, countInRow (image, 45, 0, 140, Colours::reverb));
+
+    // The unit sits after the number, in the number strip.
+    const auto unitColumns = [&image, tw]
+    {
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            n += countInRow (image, y, (int) tw + 6, 140, Colours::mute, 40);
+        return n;
+    };
+    EXPECT_GT (unitColumns(), 10);
+
+    readout.unit = {};
+    readout.underline = false;
+    const auto plain = render (readout);
+    EXPECT_EQ (0, countInRow (plain, 42, 0, 140, Colours::reverb));
+    int unitInk = 0;
+    for (int y = 0; y < 40; ++y)
+        unitInk += countInRow (plain, y, (int) tw + 6, 140, Colours::mute, 40);
+    EXPECT_EQ (0, unitInk);
+}
+
+TEST (BrandPanelProduct, ReverbProductNamesThePlugin)
+{
+    const auto product = kvui::reverbProduct();
+    EXPECT_EQ (Colours::reverb, product.accent);
+    EXPECT_EQ (Colours::cream, product.accentText);
+    EXPECT_EQ (juce::String ("Nimbrel"), product.nameLine1);
+    EXPECT_EQ (juce::String ("Reverb"), product.nameLine2);
+    EXPECT_EQ (juce::String::fromUTF8 ("Zone reverb \xc2\xb7 7.1.4 \xc2\xb7 binaural"), product.subtitle);
+    EXPECT_TRUE (product.mark != nullptr);
+}
+
+TEST_F (TextDrawing, BrandPanelDrawsTheMarkOnlyWhenTallEnough)
+{
+    // The mark's floor line runs at 0.55 of an 80-pixel square 150 pixels above the bottom.
+    const auto floorY = [] (int height) { return height - 150 + 44; };
+
+    for (const auto height : { 360, 361, 852 })
+    {
+        SCOPED_TRACE (height);
+        kvui::BrandPanel panel (kvui::reverbProduct());
+        panel.setBounds (0, 0, 236, height);
+        const auto image = render (panel);
+
+        EXPECT_TRUE (pixelIs (image, 200, 10, Colours::reverb));
+        const auto floor = countInRow (image, floorY (height), 40, 100, Colours::cream, 20);
+        EXPECT_EQ (height >= 361 ? 60 : 0, floor);
+    }
+}
