@@ -87,6 +87,8 @@ Slider::Slider()
     {
         return parseTolerantValue (text, getMinimum(), getMaximum(), getValue());
     };
+
+    valueBoxLookAndFeel = &getLookAndFeel();
 }
 
 Slider::~Slider() = default;
@@ -113,6 +115,20 @@ void Slider::mouseDrag (const juce::MouseEvent& e)
     lastDragPosition = e.position;
 
     juce::Slider::mouseDrag (e.withNewPosition (dragStart + juce::Point<float> ((float) (dragTravel * pixels), 0.0f)));
+}
+
+void Slider::lookAndFeelChanged()
+{
+    juce::Slider::lookAndFeelChanged();
+    valueBoxLookAndFeel = &getLookAndFeel();
+}
+
+void Slider::parentHierarchyChanged()
+{
+    juce::Slider::parentHierarchyChanged();
+
+    if (valueBoxLookAndFeel.get() != &getLookAndFeel())
+        lookAndFeelChanged();
 }
 
 } // namespace kvui

@@ -27,6 +27,8 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
 
 private:
     // The base slider measures a drag from where it started, so a sensitivity change mid-drag would
@@ -34,6 +36,11 @@ private:
     // each movement at the rate in force when it happened, and handed on as an equivalent position.
     juce::Point<float> dragStart, lastDragPosition;
     double dragTravel = 0.0;
+
+    // The value box takes its colours and font from the look and feel in force when it is made.
+    // Being added to a parent with another look and feel sends no change, so the slider checks
+    // for itself and remakes the box; otherwise it would keep the default scheme's colours.
+    juce::WeakReference<juce::LookAndFeel> valueBoxLookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Slider)
 };

@@ -1,0 +1,246 @@
+#include "KvFontData.h"
+#include "PluginProcessor.h"
+#include "ui/Hints.h"
+#include "ui/HintBar.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace
+{
+    //==============================================================================
+    /** The code points a TrueType font maps to a real glyph, read from its cmap table. */
+    class CharacterMap
+    {
+    public:
+        CharacterMap (const void* fontData, int size)
+            : data (static_cast<const juce::uint8*> (fontData)), length ((size_t) size)
+        {
+            const auto numTables = u16 (4);
+            size_t cmap = 0;
+
+            for (size_t i = 0; i < numTables; ++i)
+                if (std::memcmp (data + 12 + 16 * i, "cmap", 4) == 0)
+                    cmap = u32 (12 + 16 * i + 8);
+
+            if (cmap == 0)
+                return;
+
+            // Prefer the full-repertoire subtable (format 12) over the BMP one (format 4).
+            size_t best = 0;
+            int bestFormat = 0;
+
+            for (size_t i = 0; i < u16 (cmap + 2); ++i)
+            {
+                const auto record = cmap + 4 + 8 * i;
+                const auto platform = u16 (record), encoding = u16 (record + 2);
+                const auto subtable = cmap + u32 (record + 4);
+                const auto format = (int) u16 (subtable);
+                const bool unicode = platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10));
+
+                if (unicode && (format == 12 || format == 4) && format > bestFormat)
+                {
+                    best = subtable;
+                    bestFormat = format;
+                }
+            }
+
+            if (bestFormat == 12)
+                readFormat12 (best);
+            else if (bestFormat == 4)
+                readFormat4 (best);
+        }
+
+        bool contains (juce::juce_wchar c) const    { return codePoints.count ((juce::uint32) c) != 0; }
+        size_t size() const                         { return codePoints.size(); }
+
+    private:
+        juce::uint32 u16 (size_t offset) const
+        {
+            jassert (offset + 2 <= length);
+            return (juce::uint32) (data[offset] << 8 | data[offset + 1]);
+        }
+
+        juce::uint32 u32 (size_t offset) const     { return u16 (offset) << 16 | u16 (offset + 2); }
+
+        void readFormat12 (size_t table)
+        {
+            const auto groups = u32 (table + 12);
+
+            for (juce::uint32 g = 0; g < groups; ++g)
+            {
+                const auto group = table + 16 + 12 * (size_t) g;
+                const auto first = u32 (group), last = u32 (group + 4), glyph = u32 (group + 8);
+
+                for (auto c = first; c <= last; ++c)
+                    if (glyph + (c - first) != 0)
+                        codePoints.insert (c);
+            }
+        }
+
+        void readFormat4 (size_t table)
+        {
+            const auto segments = (size_t) u16 (table + 6) / 2;
+            const auto ends = table + 14, starts = ends + 2 * segments + 2;
+            const auto deltas = starts + 2 * segments, rangeOffsets = deltas + 2 * segments;
+
+            for (size_t s = 0; s < segments; ++s)
+            {
+                const auto end = u16 (ends + 2 * s), start = u16 (starts + 2 * s);
+                const auto delta = u16 (deltas + 2 * s), rangeOffset = u16 (rangeOffsets + 2 * s);
+
+                for (auto c = start; c <= end && c != 0xFFFF; ++c)
+                {
+                    juce::uint32 glyph = 0;
+
+                    if (rangeOffset == 0)
+                        glyph = (c + delta) & 0xFFFF;
+                    else if (const auto index = u16 (rangeOffsets + 2 * s + rangeOffset + 2 * (c - start)); index != 0)
+                        glyph = (index + delta) & 0xFFFF;
+
+                    if (glyph != 0)
+                        codePoints.insert (c);
+                }
+            }
+        }
+
+        const juce::uint8* data;
+        size_t length;
+        std::set<juce::uint32> codePoints;
+    };
+
+    CharacterMap mapOf (const char* resourceName)
+    {
+        int size = 0;
+        const auto* bytes = KvFontData::getNamedResource (resourceName, size);
+        EXPECT_NE (nullptr, bytes) << resourceName;
+        return { bytes, size };
+    }
+
+    //==============================================================================
+    /** The texts each face has to draw, gathered from the kit and the parameter set. */
+    struct TextsByFace
+    {
+        juce::StringArray sans, grotesk, groteskValues;
+    };
+
+    TextsByFace collectTexts()
+    {
+        juce::ScopedJuceInitialiser_GUI juceInit;
+        KorvaneNimbrelProcessor processor;
+        TextsByFace texts;
+
+        // Hint bar lines and tooltips are drawn in the sans face: the whole table, every composed
+        // zone text, and the gesture help that ends every tooltip.
+        for (auto* hint = kvui::kNimbrelHints; hint->id != nullptr; ++hint)
+            texts.sans.addArray ({ juce::String::fromUTF8 (hint->en), juce::String::fromUTF8 (hint->ja) });
+
+        for (const auto* zone : { "front", "surround", "rear", "height" })
+        {
+            for (const auto* kind : { "Er", "Late", "PreDelay", "PreDelayL", "PreDelayR", "PreDelayLink",
+                                      "Decay", "LowCut", "HighCut" })
+            {
+                juce::String en, ja;
+                EXPECT_TRUE (kvui::hintFor (juce::String (zone) + kind, en, ja)) << zone << kind;
+                texts.sans.addArray ({ en, ja });
+            }
+        }
+
+        texts.sans.addArray ({ kvui::kTooltipSeparator, kvui::gestureHelp (false), kvui::gestureHelp (true) });
+
+        kvui::HintBar bar;
+        texts.sans.addArray ({ bar.languageButton.getTooltip(), bar.guideButton.getTooltip() });
+        texts.grotesk.addArray ({ "EN", "JP", "GUIDE ON", "GUIDE OFF" });
+
+        for (auto japanese : { false, true })
+        {
+            bar.japanese = japanese;
+            bar.guideOn = false;
+            texts.sans.add (bar.getDisplayedText());
+        }
+
+        // Parameter names go into tooltips; choice names into segments (upper-cased, grotesque)
+        // and the preset box (sans); knob values into the value box (grotesque).
+        for (auto* p : static_cast<juce::AudioProcessor&> (processor).getParameters())
+        {
+            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+            texts.sans.add (parameter->getName (80));
+
+            if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+            {
+                texts.sans.addArray (choice->choices);
+
+                for (const auto& name : choice->choices)
+                    texts.grotesk.add (name.toUpperCase());
+            }
+            else if (dynamic_cast<juce::AudioParameterFloat*> (parameter) != nullptr)
+            {
+                for (auto v : { 0.0f, 0.001f, 0.25f, 0.5f, 0.75f, 1.0f, parameter->getDefaultValue() })
+                    texts.groteskValues.add (parameter->getText (v, 0));
+            }
+        }
+
+        return texts;
+    }
+
+    /** Characters of the texts that the font has no glyph for, each listed once with a sample text. */
+    std::map<juce::juce_wchar, juce::String> missingCharacters (const CharacterMap& font, const juce::StringArray& texts)
+    {
+        std::map<juce::juce_wchar, juce::String> missing;
+
+        for (const auto& text : texts)
+            for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+                if (! font.contains (*p))
+                    missing.emplace (*p, text);
+
+        return missing;
+    }
+
+    std::string describe (const std::map<juce::juce_wchar, juce::String>& missing)
+    {
+        juce::String out;
+
+        for (const auto& [c, text] : missing)
+            out << "U+" << juce::String::toHexString ((int) c).toUpperCase().paddedLeft ('0', 4)
+                << " '" << juce::String::charToString (c) << "' in \"" << text << "\"\n";
+
+        return out.toStdString();
+    }
+}
+
+TEST (FontCoverage, TheEmbeddedFontsAreReadable)
+{
+    for (int i = 0; i < KvFontData::namedResourceListSize; ++i)
+        EXPECT_GT (mapOf (KvFontData::namedResourceList[i]).size(), 95u) << KvFontData::namedResourceList[i];
+}
+
+TEST (FontCoverage, EveryKitTextIsInTheFaceThatDrawsIt)
+{
+    const auto texts = collectTexts();
+    ASSERT_GT (texts.sans.size(), 100);
+
+    // Running text, hints and tooltips: Noto Sans JP Regular.
+    const auto missingSans = missingCharacters (mapOf ("NotoSansJPRegular_ttf"), texts.sans);
+    EXPECT_TRUE (missingSans.empty()) << "Noto Sans JP Regular lacks:\n" << describe (missingSans);
+
+    // Button texts (bold when a danger button is lit) and value-box numbers: Space Grotesk.
+    for (const auto* face : { "SpaceGroteskMedium_ttf", "SpaceGroteskBold_ttf" })
+    {
+        const auto missing = missingCharacters (mapOf (face), texts.grotesk);
+        EXPECT_TRUE (missing.empty()) << face << " lacks:\n" << describe (missing);
+    }
+
+    const auto missingValues = missingCharacters (mapOf ("SpaceGroteskMedium_ttf"), texts.groteskValues);
+    EXPECT_TRUE (missingValues.empty()) << "value box lacks:\n" << describe (missingValues);
+}
+
+TEST (FontCoverage, TheCheckSeesAMissingCharacter)
+{
+    // The grotesque has no kana, so a Japanese text must be reported against it.
+    const auto missing = missingCharacters (mapOf ("SpaceGroteskMedium_ttf"), { juce::String::fromUTF8 ("LFE の扱い") });
+    ASSERT_EQ (3u, missing.size());
+    EXPECT_EQ (1u, missing.count (0x306E));
+    EXPECT_EQ (0u, missing.count ('L'));
+}
