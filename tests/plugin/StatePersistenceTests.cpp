@@ -13,6 +13,47 @@ namespace
         return xmlOf (save (p));
     }
 
+    /** An impulse through about a second of 48 kHz stereo blocks: the tail a host hears. */
+    juce::AudioBuffer<float> renderImpulse (KorvaneNimbrelProcessor& p)
+    {
+        constexpr int blockSize = 512;
+        constexpr int numBlocks = 96;
+        p.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+        p.prepareToPlay (48000.0, blockSize);
+
+        juce::AudioBuffer<float> heard (2, blockSize * numBlocks);
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            block.clear();
+
+            if (b == 0)
+                for (int c = 0; c < 2; ++c)
+                    block.setSample (c, 0, 1.0f);
+
+            p.processBlock (block, midi);
+
+            for (int c = 0; c < 2; ++c)
+                heard.copyFrom (c, b * blockSize, block, c, 0, blockSize);
+        }
+
+        p.releaseResources();
+        return heard;
+    }
+
+    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float largest = 0.0f;
+
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                largest = juce::jmax (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+
+        return largest;
+    }
+
     juce::XmlElement* paramElement (juce::XmlElement& root, const juce::String& id)
     {
         for (auto* child : root.getChildWithTagNameIterator ("PARAM"))
@@ -286,4 +327,30 @@ TEST_F (StatePersistenceTest, RootTagIsComparedWithoutCase)
 
     const auto resaved = savedXml (processor);
     EXPECT_EQ (resaved->getTagName(), "PARAMETERS");
+}
+
+TEST_F (StatePersistenceTest, MovedMasterControlsSoundTheSameAfterReopening)
+{
+    // A preset sets the references; the master controls then scale and offset every zone against them.
+    setPlain (processor, "preset", 4.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return std::abs (plain (processor, "masterReverbTime") - 4.8f) < 1.0e-4f; }));
+    setPlain (processor, "masterReverbTime", 6.0f);
+    setPlain (processor, "masterPreDelay", 50.0f);
+    pumpSeveralTicks();
+
+    const auto heard = renderImpulse (processor);
+    const auto state = save (processor);
+
+    KorvaneNimbrelProcessor reopened;
+    load (reopened, state);
+    EXPECT_LT (largestDifference (renderImpulse (reopened), heard), 1.0e-6f);
+
+    // Without the saved references the same project comes back with longer, later
+    // zones: the difference the references are saved for.
+    auto older = xmlOf (state);
+    older->removeAttribute ("referenceReverbTimeSec");
+    older->removeAttribute ("referencePreDelayMs");
+    KorvaneNimbrelProcessor fromOlder;
+    load (fromOlder, wrap (*older));
+    EXPECT_GT (largestDifference (renderImpulse (fromOlder), heard), 1.0e-3f);
 }
