@@ -26,6 +26,7 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
     {
         dryCopy[static_cast<size_t> (c)].assign (static_cast<size_t> (maxBlockSize), 0.0f);
         erOut[static_cast<size_t> (c)].assign (static_cast<size_t> (maxBlockSize), 0.0f);
+        lateOut[static_cast<size_t> (c)].assign (static_cast<size_t> (maxBlockSize), 0.0f);
         preDelays[static_cast<size_t> (c)].prepare (sampleRate);
     }
 
@@ -37,6 +38,7 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
     meters.configure (layout, sampleRate);
     meters.setFormat (sampleRate, numChannels, layout);
     binaural.configure (sampleRate, layout, maxBlockSize);
+    duckGains.assign (static_cast<size_t> (maxBlockSize), 1.0f);
     ducker.prepare (sampleRate);
     clarity.prepare (sampleRate);
 

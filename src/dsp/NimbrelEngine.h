@@ -114,6 +114,8 @@ private:
     // One piece of each channel's dry input and early reflections.
     PerChannel<std::vector<float>> dryCopy;
     PerChannel<std::vector<float>> erOut;
+    PerChannel<std::vector<float>> lateOut;   // each channel's late tail, then its shaped tail
+    std::vector<float> duckGains;             // the ducker's gain for each sample of the piece
 
     double sampleRate = 48000.0;
     int maxBlockSize = 0;

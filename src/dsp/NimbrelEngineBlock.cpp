@@ -28,6 +28,19 @@ namespace
         return std::abs (a - b) > tolerance;
     }
 
+    /** One channel's zone level, high cut and low cut, in place. */
+    void shapeZone (float* signal, int length, double gain, const BiquadCoefficients& lowPass,
+                    const BiquadCoefficients& highPass, BiquadState& lowState, BiquadState& highState) noexcept
+    {
+        auto low = lowState, high = highState;   // kept in registers over the piece
+
+        for (int n = 0; n < length; ++n)
+            signal[n] = static_cast<float> (high.process (highPass, low.process (lowPass, static_cast<double> (signal[n]) * gain)));
+
+        lowState = low;
+        highState = high;
+    }
+
     double levelToGain (float levelDb) noexcept
     {
         // The bottom of the level range is off, in the display and here.
@@ -248,11 +261,10 @@ void NimbrelEngine::processPiece (float* const* channels, int offset, int length
     for (int c = 0; c < count; ++c)
         earlyReflections.process (c, dryCopy[static_cast<size_t> (c)].data(), erOut[static_cast<size_t> (c)].data(), length);
 
-    std::array<float, kMaxChannels> early {}, late {};
-
+    // The networks and the ducker hear only the dry input, so they run ahead over
+    // the whole piece; each zone's network feeds its own speakers.
     for (int n = 0; n < length; ++n)
     {
-        // Network inputs and the ducker's detector, from the dry input.
         std::array<float, kNumZones> zoneInput {};
         double detector = 0.0;
 
@@ -267,10 +279,7 @@ void NimbrelEngine::processPiece (float* const* channels, int offset, int length
             detector += static_cast<double> (x) * x;
         }
 
-        const auto duckGain = static_cast<float> (ducker.process (std::sqrt (detector * detectorScale)));
-
-        // Late tails: each zone's network feeds its own speakers.
-        late.fill (0.0f);
+        duckGains[static_cast<size_t> (n)] = static_cast<float> (ducker.process (std::sqrt (detector * detectorScale)));
 
         for (size_t z = 0; z < kNumZones; ++z)
         {
@@ -283,10 +292,26 @@ void NimbrelEngine::processPiece (float* const* channels, int offset, int length
             zoneNetworks[z].process (zoneInput[z], tails.data(), outputs);
 
             for (size_t j = 0; j < static_cast<size_t> (outputs); ++j)
-                late[static_cast<size_t> (route.zoneChannels[z][j])] = tails[j];
+                lateOut[static_cast<size_t> (route.zoneChannels[z][j])][static_cast<size_t> (n)] = tails[j];
         }
+    }
 
-        // Zone level and cuts, then the sums the crossfeed mixes from.
+    // Zone level and cuts, a channel at a time (in place).
+    for (size_t c = 0; c < static_cast<size_t> (count); ++c)
+    {
+        if (! route.channelActive[c])
+            continue;
+
+        const auto z = static_cast<size_t> (route.channelZone[c]);
+        shapeZone (erOut[c].data(), length, erGain[z], zoneLowPass[z], zoneHighPass[z], zoneFilters[c].erLowPass, zoneFilters[c].erHighPass);
+        shapeZone (lateOut[c].data(), length, lateGain[z], zoneLowPass[z], zoneHighPass[z], zoneFilters[c].lateLowPass, zoneFilters[c].lateHighPass);
+    }
+
+    for (int n = 0; n < length; ++n)
+    {
+        const auto i = static_cast<size_t> (n);
+
+        // The sums the crossfeed mixes from.
         std::array<float, kNumZones> zoneEarly {}, zoneLate {};
         float allEarly = 0.0f, allLate = 0.0f;
 
@@ -296,22 +321,15 @@ void NimbrelEngine::processPiece (float* const* channels, int offset, int length
                 continue;
 
             const auto z = static_cast<size_t> (route.channelZone[c]);
-            auto& f = zoneFilters[c];
-
-            const auto e = static_cast<double> (erOut[c][static_cast<size_t> (n)]) * erGain[z];
-            early[c] = static_cast<float> (f.erHighPass.process (zoneHighPass[z], f.erLowPass.process (zoneLowPass[z], e)));
-
-            const auto l = static_cast<double> (late[c]) * lateGain[z];
-            late[c] = static_cast<float> (f.lateHighPass.process (zoneHighPass[z], f.lateLowPass.process (zoneLowPass[z], l)));
-
-            zoneEarly[z] += early[c];
-            zoneLate[z] += late[c];
-            allEarly += early[c];
-            allLate += late[c];
+            zoneEarly[z] += erOut[c][i];
+            zoneLate[z] += lateOut[c][i];
+            allEarly += erOut[c][i];
+            allLate += lateOut[c][i];
         }
 
         const auto globalEarly = 0.35f * allEarly * averageScale;
         const auto globalLate = 0.35f * allLate * averageScale;
+        const auto duckGain = duckGains[i];
 
         double c80Early = 0.0, c80Late = 0.0;
 
@@ -325,8 +343,8 @@ void NimbrelEngine::processPiece (float* const* channels, int offset, int length
                 const auto z = static_cast<size_t> (route.channelZone[c]);
                 const auto share = memberShare[z];
 
-                const auto mixedEarly = early[c] * (1.0f - erFeed) + (zoneEarly[z] * 0.65f * share + globalEarly) * erFeed;
-                auto mixedLate = late[c] * (1.0f - lateFeed) + (zoneLate[z] * 0.65f * share + globalLate) * lateFeed;
+                const auto mixedEarly = erOut[c][i] * (1.0f - erFeed) + (zoneEarly[z] * 0.65f * share + globalEarly) * erFeed;
+                auto mixedLate = lateOut[c][i] * (1.0f - lateFeed) + (zoneLate[z] * 0.65f * share + globalLate) * lateFeed;
 
                 if (guardOn)
                     mixedLate = clarity.cutBand (static_cast<int> (c), mixedLate);
