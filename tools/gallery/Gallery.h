@@ -53,7 +53,14 @@ private:
 */
 void prepareBareDisplay();
 
-/** A named part of the gallery; defining one at namespace scope registers it. */
+/** A named part of the gallery; defining one at namespace scope registers it, so a new file
+    of sections needs only its line in this folder's CMakeLists.txt:
+
+        static void knobs (gallery::Gallery& g)  { ...; g.shoot ("states", { &a, &b }); }
+        const gallery::Section knobSection ("knob", knobs);
+
+    Images are named <section>-<shot>.png.
+*/
 struct Section
 {
     using Function = void (*) (Gallery&);
