@@ -30,7 +30,8 @@ tar -xzf "$tmp"/expo-google-fonts-noto-sans-jp-*.tgz -C "$tmp/noto"
 tar -xzf "$tmp"/expo-google-fonts-space-grotesk-*.tgz -C "$tmp/grotesk"
 
 mkdir -p "$out"
-"$python" scripts/collect-font-characters.py src > "$out/characters.txt"
+# The gallery shows texts the editor will carry; its literals keep those images honest.
+"$python" scripts/collect-font-characters.py src tools/gallery > "$out/characters.txt"
 
 subset()
 {
