@@ -90,11 +90,6 @@ void BrandPanel::paint (juce::Graphics& g)
 
     if (product.mark && getHeight() >= minimumHeightForMark)
         product.mark (g, { 22.0f, H - 150.0f, 80.0f, 80.0f }, C);
-
-    g.setColour (C);
-    g.setFont (fonts.sans (10.5f, false, 0.16f));
-    g.drawText (juce::String::fromUTF8 ("TRONDHEIM \xc2\xb7 SINCE 2016"),
-                juce::Rectangle<float> (22.0f, H - 35.0f, W - 52.0f, 15.0f), left);
 }
 
 } // namespace kvui
