@@ -129,7 +129,7 @@ protected:
     {
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                      .getChildFile ("korvane-render-tests")
-                     .getNonexistentChildFile ("run", "", false);
+                     .getChildFile ("run-" + juce::Uuid().toString());   // unique across parallel test processes
         ASSERT_TRUE (folder.createDirectory().wasOk());
     }
 
