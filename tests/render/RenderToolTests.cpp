@@ -32,9 +32,17 @@ TEST_F (RenderToolTest, BadInputFailsWithOneLineAndLeavesNoFile)
     writeWav (file ("quad.wav"), noiseBurst (4, 4800, 480), 48000.0, 16);
     juce::File (file ("bad.state")).replaceWithText ("<PARAMETERS/>");
 
+    {
+        // The first half of a file, header and all.
+        juce::MemoryBlock whole;
+        ASSERT_TRUE (file ("stereo.wav").loadFileAsData (whole));
+        ASSERT_TRUE (file ("cut.wav").replaceWithData (whole.getData(), whole.getSize() / 2));
+    }
+
     const BadInputCase cases[] {
         { "missing input",        { "absent.wav", "out.wav" },                              1, "cannot find" },
         { "not audio",            { "noise.txt", "out.wav" },                               1, "not a WAV or AIFF" },
+        { "truncated file",       { "cut.wav", "out.wav" },                                 1, "is truncated" },
         { "four channels",        { "quad.wav", "out.wav" },                                1, "supported are 1, 2, 6, 8, 10 or 12" },
         { "layout mismatch",      { "stereo.wav", "out.wav", "--layout", "5.1" },           1, "needs 6" },
         { "unknown preset",       { "stereo.wav", "out.wav", "--preset", "Bathroom" },      2, "\"Cathedral Space\"" },

@@ -44,6 +44,16 @@ juce::Result InputAudioFile::open (const juce::File& file, std::optional<Layout>
     if (reader->sampleRate <= 0.0)
         return juce::Result::fail (name + " has no valid sample rate");
 
+    // A file cut short still has its old header, and the reader would quietly
+    // fill the missing part with silence.
+    const auto frameBytes = static_cast<juce::int64> (reader->numChannels) * static_cast<juce::int64> ((reader->bitsPerSample + 7) / 8);
+
+    if (frameBytes > 0 && file.getSize() < reader->lengthInSamples * frameBytes)
+        return juce::Result::fail (name + " is truncated: its header promises "
+                                   + juce::String (static_cast<double> (reader->lengthInSamples) / reader->sampleRate, 2)
+                                   + " s, the file holds at most "
+                                   + juce::String (static_cast<double> (file.getSize() / frameBytes) / reader->sampleRate, 2) + " s");
+
     const auto numChannels = static_cast<int> (reader->numChannels);
     const auto fileLayout = layoutForExactChannelCount (numChannels);
 

@@ -61,7 +61,6 @@ juce::Result OutputAudioFile::open (const juce::File& targetFile, double sampleR
     integerBlock.assign (numChannels, {});
     floatChannels.assign (numChannels + 1, nullptr);
     integerChannels.assign (numChannels + 1, nullptr);
-    samplesWritten = 0;
     return juce::Result::ok();
 }
 
@@ -102,7 +101,6 @@ juce::Result OutputAudioFile::write (const juce::AudioBuffer<float>& block, int 
     if (! written)
         return juce::Result::fail ("writing " + target.getFullPathName() + " failed (disk full?)");
 
-    samplesWritten += numSamples;
     return juce::Result::ok();
 }
 

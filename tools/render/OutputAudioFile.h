@@ -31,7 +31,6 @@ public:
     juce::Result commit();
 
     const juce::File& getTarget() const noexcept          { return target; }
-    juce::int64 getSamplesWritten() const noexcept        { return samplesWritten; }
     juce::int64 getClippedSamples() const noexcept        { return dither != nullptr ? dither->getClippedSamples() : 0; }
 
 private:
@@ -43,7 +42,6 @@ private:
     std::vector<std::vector<int>> integerBlock;
     std::vector<const float*> floatChannels;
     std::vector<const int*> integerChannels;
-    juce::int64 samplesWritten = 0;
 };
 
 } // namespace kvnb::render

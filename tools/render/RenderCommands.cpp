@@ -356,6 +356,7 @@ namespace
         {
             RenderReport report ("file", layout, sampleRate, options.blockSize);
             report.addValue ("input", options.input.getFullPathName());
+            report.addValue ("inputFormat", input.describeFormat());
             report.addValue ("output", options.output.getFullPathName());
             report.addSettings (host.getProcessor());
             report.addValue ("inputSeconds", static_cast<double> (statistics.inputSamples) / sampleRate);
