@@ -102,6 +102,11 @@ void RenderReport::addValue (const juce::String& key, const juce::var& value)
     root->setProperty (key, value);
 }
 
+void RenderReport::addNumber (const juce::String& key, double value, int decimals)
+{
+    root->setProperty (key, number (value, decimals));
+}
+
 void RenderReport::addMeters (const juce::String& key, const MeterReadings& m)
 {
     root->setProperty (key, describeMeters (m));

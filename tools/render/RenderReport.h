@@ -23,6 +23,7 @@ public:
 
     void addFiles (const juce::String& key, const juce::StringArray& paths);
     void addValue (const juce::String& key, const juce::var& value);
+    void addNumber (const juce::String& key, double value, int decimals);
 
     /** The meter values the plug-in published, as its editor would show them. */
     void addMeters (const juce::String& key, const MeterReadings& meters);
