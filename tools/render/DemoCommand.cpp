@@ -90,7 +90,9 @@ Outcome runDemo (const RenderOptions& options)
 
     RenderOptions impulseOptions = options;
     impulseOptions.sampleRate = sampleRate;
-    impulseOptions.tail = {};
+    // The full tail, so the plotted decay curves are measured rather than extrapolated.
+    impulseOptions.tail.automatic = false;
+    impulseOptions.tail.seconds = TailSetting::kAutoTailLimitSeconds;
     ZoneDecayCollector zones (layout, options.sampleRate);
     std::vector<std::unique_ptr<OutputAudioFile>> noFiles;
 
