@@ -29,9 +29,11 @@ namespace
     constexpr int maxElements = 512;
     constexpr int maxEquals = 4096;
 
-    /** True when the text stays within what a state of this plug-in can hold. A
-        document type declaration is refused too: its entities could expand into
-        elements without limit. */
+    /** True when the text stays within what a state of this plug-in can hold. Two
+        more constructs no state of ours contains are refused: a document type
+        declaration, whose entities could expand into elements without limit, and a
+        processing instruction inside the document, which followed by text sends
+        the framework's parser round in a loop for ever. */
     bool isWithinStateLimits (const juce::String& text)
     {
         int elements = 0;
@@ -60,7 +62,12 @@ namespace
                     if (! isComment && ! isCData)
                         return false;
                 }
-                else if (next != '/' && next != '?' && ++elements > maxElements)
+                else if (next == '?')
+                {
+                    if (elements > 0)
+                        return false;
+                }
+                else if (next != '/' && ++elements > maxElements)
                 {
                     return false;
                 }
@@ -82,8 +89,15 @@ namespace
 
         // The same text the framework's reader takes: the stored length or what
         // is there, whichever is shorter.
-        const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8,
-                                                  juce::jmin (sizeInBytes - 8, storedLength));
+        const auto* bytes = static_cast<const char*> (data) + 8;
+        const auto length = juce::jmin (sizeInBytes - 8, storedLength);
+
+        // The parser's two ways of stepping through UTF-8 disagree on broken
+        // sequences and then read past the end of the text: damaged text is refused.
+        if (! juce::CharPointer_UTF8::isValidString (bytes, length))
+            return {};
+
+        const auto text = juce::String::fromUTF8 (bytes, length);
 
         if (! isWithinStateLimits (text))
             return {};

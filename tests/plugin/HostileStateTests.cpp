@@ -160,10 +160,17 @@ namespace
         ignored ("entity explosion", wrap (declaration + "<!DOCTYPE PARAMETERS [<!ENTITY a \"aaaaaaaaaa\">"
                                            + "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
                                            + document (param ("dryWet", "&c;")).fromFirstOccurrenceOf ("\n", false, false)));
+        ignored ("processing instruction before text", wrap (document ("<?x y?>text" + param ("dryWet", "20"))));
         ignored ("deep nesting", wrap (document (repeated ("<x>", 100000) + repeated ("</x>", 100000))));
         ignored ("a million attributes", wrap (document (param ("dryWet", "20"), manyAttributes (1000000))));
         ignored ("a slot with thousands of attributes",
                  wrap (document (param ("dryWet", "20") + slots (manyAttributes (5000), {}))));
+        {
+            // Broken UTF-8 before a closing tag: the parser would step past the end of the text.
+            juce::MemoryOutputStream text;
+            text << declaration << "<PARAMETERS>" << param ("dryWet", "20") << "\xff\xff\xff\xff" "B>\r\n</PARAMETERS>";
+            ignored ("broken UTF-8", withRawText (static_cast<const char*> (text.getData()), text.getDataSize()));
+        }
         {
             // A '<' spelled as an over-long UTF-8 sequence is still markup to the parser.
             juce::MemoryOutputStream text;
@@ -195,6 +202,9 @@ namespace
         loads ("repeated parameter", document (param ("dryWet", "10") + param ("dryWet", "20")), plainIs ("dryWet", 20.0f));
         loads ("repeated value attribute", document ("<PARAM id=\"dryWet\" value=\"10\" value=\"nan\"/>"), plainIs ("dryWet", 10.0f));
         loads ("other element naming a parameter", document ("<JUNK id=\"dryWet\" value=\"nan\"/>"), plainIs ("dryWet", 35.0f));
+        loads ("comment before text", document ("<!-- a note -->text" + param ("dryWet", "21")), plainIs ("dryWet", 21.0f));
+        loads ("instruction before the root", declaration + "<?other instruction?>" + document (param ("dryWet", "24")).fromFirstOccurrenceOf ("\n", false, false),
+               plainIs ("dryWet", 24.0f));
         loads ("text inside", document ("some text" + param ("dryWet", "22") + "<PARAM id=\"roomSize\" value=\"0.9\">x</PARAM>"),
                both (plainIs ("dryWet", 22.0f), plainIs ("roomSize", 0.9f)));
         loads ("nesting within bounds", document (repeated ("<x>", 400) + repeated ("</x>", 400) + param ("dryWet", "23")),
