@@ -14,30 +14,30 @@ namespace kvnb
     of consistency between fields. */
 struct MeterValues
 {
-    std::array<std::atomic<float>, 12> inputPeakDb;
-    std::array<std::atomic<float>, 12> outputPeakDb;
-    std::array<std::atomic<float>, 12> wetLevelDb;
+    std::array<std::atomic<float>, 12> inputPeakDb {};
+    std::array<std::atomic<float>, 12> outputPeakDb {};
+    std::array<std::atomic<float>, 12> wetLevelDb {};
 
-    std::atomic<float> dryLevelDb;
-    std::atomic<float> wetTotalDb;
-    std::atomic<float> wetMinusDryDb;
-    std::atomic<float> wetPercent;
+    std::atomic<float> dryLevelDb {};
+    std::atomic<float> wetTotalDb {};
+    std::atomic<float> wetMinusDryDb {};
+    std::atomic<float> wetPercent {};
 
-    std::array<std::atomic<float>, 4> zoneSharePercent;
-    std::array<std::atomic<float>, 4> zoneLevelDb;
+    std::array<std::atomic<float>, 4> zoneSharePercent {};
+    std::array<std::atomic<float>, 4> zoneLevelDb {};
 
-    std::atomic<float> duckerGainDb;
-    std::atomic<float> c80Db;
-    std::atomic<float> clarityReductionDb;
-    std::atomic<bool> clarityEngaged;
-    std::atomic<float> clarityThresholdDb;
-    std::atomic<float> clarityDuckDb;
+    std::atomic<float> duckerGainDb {};
+    std::atomic<float> c80Db {};
+    std::atomic<float> clarityReductionDb {};
+    std::atomic<bool> clarityEngaged {};
+    std::atomic<float> clarityThresholdDb {};
+    std::atomic<float> clarityDuckDb {};
 
-    std::atomic<bool> binauralActive;
+    std::atomic<bool> binauralActive {};
 
-    std::atomic<int> channelCount;
-    std::atomic<int> layoutIndex;
-    std::atomic<float> sampleRate;
+    std::atomic<int> channelCount {};
+    std::atomic<int> layoutIndex {};
+    std::atomic<float> sampleRate {};
 
     MeterValues() noexcept   { publish (MeterReadings {}); }
 

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <set>
 
 namespace
@@ -102,30 +101,17 @@ namespace
                  "a master reference changed in a save and load");
     }
 
-    /** A processor built in zeroed storage. The meter values' constructor reads its
-        atomics before they hold a value; on the stack that garbage trips the bool
-        check at once and would stop every run before the first input. */
-    class ZeroedProcessor
+    /** An instance on the heap: it is large, and the harness keeps two for the whole run. */
+    class HeapProcessor
     {
     public:
-        ZeroedProcessor()
-            : storage (std::calloc (1, sizeof (KorvaneNimbrelProcessor))),
-              processor (new (storage) KorvaneNimbrelProcessor())
-        {
-        }
-
-        ~ZeroedProcessor()
-        {
-            processor->~KorvaneNimbrelProcessor();
-            std::free (storage);
-        }
+        HeapProcessor() : processor (std::make_unique<KorvaneNimbrelProcessor>()) {}
 
         KorvaneNimbrelProcessor& operator*() const noexcept   { return *processor; }
-        KorvaneNimbrelProcessor* operator->() const noexcept  { return processor; }
+        KorvaneNimbrelProcessor* operator->() const noexcept  { return processor.get(); }
 
     private:
-        void* storage;
-        KorvaneNimbrelProcessor* processor;
+        std::unique_ptr<KorvaneNimbrelProcessor> processor;
     };
 
     void writeSeed (const juce::File& folder, const juce::String& name, bool asText, const juce::MemoryBlock& state)
@@ -151,8 +137,8 @@ namespace
     void writeSeeds (const juce::File& folder)
     {
         folder.createDirectory();
-        ZeroedProcessor zeroed;
-        auto& p = *zeroed;
+        HeapProcessor instance;
+        auto& p = *instance;
         juce::MemoryBlock state;
 
         auto set = [&p] (const char* id, float value)
@@ -187,7 +173,7 @@ namespace
         fresh instances for every input would spend most of the run constructing them. */
     struct Instances
     {
-        ZeroedProcessor loaded, reloaded;
+        HeapProcessor loaded, reloaded;
         juce::MemoryBlock baseline;
     };
 
