@@ -23,6 +23,9 @@ struct ToolRun
         juce::StringArray lines;
         lines.addLines (err.trimEnd());
         lines.removeEmptyStrings();
+
+        // A debug build of the framework announces its version on stderr at start-up.
+        lines.removeString (juce::SystemStats::getJUCEVersion());
         return lines;
     }
 };

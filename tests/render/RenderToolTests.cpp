@@ -69,7 +69,7 @@ TEST_F (RenderToolTest, BadInputFailsWithOneLineAndLeavesNoFile)
         EXPECT_EQ (result.exitCode, c.exitCode) << c.name;
         ASSERT_EQ (result.errorLines().size(), 1) << c.name << ": " << result.err;
         EXPECT_TRUE (result.err.contains (c.messagePart)) << c.name << ": " << result.err;
-        EXPECT_TRUE (result.err.startsWith ("korvane-render: error: ")) << c.name;
+        EXPECT_TRUE (result.errorLines()[0].startsWith ("korvane-render: error: ")) << c.name;
         EXPECT_EQ (filesInFolder(), before) << c.name << " left a file behind";
     }
 }
