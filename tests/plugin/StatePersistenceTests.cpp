@@ -13,14 +13,18 @@ namespace
         return xmlOf (save (p));
     }
 
-    /** An impulse through about a second of 48 kHz stereo blocks: the tail a host hears. */
-    juce::AudioBuffer<float> renderImpulse (KorvaneNimbrelProcessor& p)
+    constexpr int blockSize = 512;
+
+    void prepareStereo (KorvaneNimbrelProcessor& p)
     {
-        constexpr int blockSize = 512;
-        constexpr int numBlocks = 96;
         p.setPlayConfigDetails (2, 2, 48000.0, blockSize);
         p.prepareToPlay (48000.0, blockSize);
+    }
 
+    /** An impulse through about a second of 48 kHz stereo blocks on a running instance. */
+    juce::AudioBuffer<float> impulseThroughRunning (KorvaneNimbrelProcessor& p)
+    {
+        constexpr int numBlocks = 96;
         juce::AudioBuffer<float> heard (2, blockSize * numBlocks);
         juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
@@ -39,8 +43,33 @@ namespace
                 heard.copyFrom (c, b * blockSize, block, c, 0, blockSize);
         }
 
+        return heard;
+    }
+
+    /** An impulse into a freshly prepared instance: the tail a host hears. */
+    juce::AudioBuffer<float> renderImpulse (KorvaneNimbrelProcessor& p)
+    {
+        prepareStereo (p);
+        auto heard = impulseThroughRunning (p);
         p.releaseResources();
         return heard;
+    }
+
+    /** Blocks of noise or silence, as a host plays them before the impulse. */
+    void play (KorvaneNimbrelProcessor& p, double seconds, float noiseLevel)
+    {
+        juce::Random random (7);
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < static_cast<int> (seconds * 48000.0 / blockSize); ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    block.setSample (c, i, noiseLevel * (2.0f * random.nextFloat() - 1.0f));
+
+            p.processBlock (block, midi);
+        }
     }
 
     float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -353,4 +382,57 @@ TEST_F (StatePersistenceTest, MovedMasterControlsSoundTheSameAfterReopening)
     KorvaneNimbrelProcessor fromOlder;
     load (fromOlder, wrap (*older));
     EXPECT_GT (largestDifference (renderImpulse (fromOlder), heard), 1.0e-3f);
+}
+
+TEST_F (StatePersistenceTest, StateLoadedWhileRunningSoundsAsInAFreshInstance)
+{
+    setPlain (processor, "preset", 4.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return std::abs (plain (processor, "masterReverbTime") - 4.8f) < 1.0e-4f; }));
+    setPlain (processor, "masterReverbTime", 6.0f);
+    setPlain (processor, "masterPreDelay", 50.0f);
+    pumpSeveralTicks();
+    const auto state = save (processor);
+
+    KorvaneNimbrelProcessor fresh;
+    load (fresh, state);
+    const auto expected = renderImpulse (fresh);
+
+    // A session already playing on the default preset opens the project: no new
+    // preparation, only the state load between blocks.
+    KorvaneNimbrelProcessor running;
+    prepareStereo (running);
+    play (running, 1.0, 0.1f);
+    load (running, state);
+    pumpSeveralTicks();
+    play (running, 16.0, 0.0f);   // lets the earlier tail die away below the comparison
+
+    const auto heard = impulseThroughRunning (running);
+
+    // The reflections come before any late tail and are not modulated, so up to
+    // the first return of the networks (beyond 90 ms here) the two agree exactly:
+    // the same pre-delay and the same levels.
+    const auto untilLate = static_cast<int> (0.09 * 48000.0);
+    float earlyDifference = 0.0f;
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < untilLate; ++i)
+            earlyDifference = juce::jmax (earlyDifference, std::abs (heard.getSample (c, i) - expected.getSample (c, i)));
+
+    EXPECT_LT (earlyDifference, 1.0e-5f);
+
+    // The networks' slow modulation has run on in the playing instance, so the late
+    // tails agree in their energy decay rather than sample by sample.
+    auto energyDb = [] (const juce::AudioBuffer<float>& b, double from, double to)
+    {
+        double sum = 1.0e-30;
+
+        for (int c = 0; c < 2; ++c)
+            for (auto i = static_cast<int> (from * 48000.0); i < static_cast<int> (to * 48000.0); ++i)
+                sum += static_cast<double> (b.getSample (c, i)) * b.getSample (c, i);
+
+        return 10.0 * std::log10 (sum);
+    };
+
+    for (double from = 0.1; from < 0.75; from += 0.2)
+        EXPECT_NEAR (energyDb (heard, from, from + 0.2), energyDb (expected, from, from + 0.2), 1.0) << "from " << from << " s";
 }
