@@ -15,7 +15,5 @@ echo "  VST3:       $artefacts/VST3/Korvane Nimbrel.vst3"
 echo "  LV2:        $artefacts/LV2/Korvane Nimbrel.lv2"
 echo "  Standalone: $artefacts/Standalone/Korvane Nimbrel"
 
-renderer="$build_dir/tools/render/korvane-render"
-if [ -x "$renderer" ]; then
-    "$renderer" --demo "${1:-out/demo}"
-fi
+echo
+"$build_dir/tools/render/korvane-render" --demo "${1:-out/demo}"
