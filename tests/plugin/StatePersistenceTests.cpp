@@ -83,6 +83,21 @@ namespace
         return largest;
     }
 
+    /** "Cathedral Space" sets the references (4.8 s, 34 ms); the master controls then
+        scale and offset every zone against them. */
+    bool loadCathedralAndMoveTheMasters (KorvaneNimbrelProcessor& p)
+    {
+        setPlain (p, "preset", 4.0f);
+
+        if (! pumpUntil ([&] { return std::abs (plain (p, "masterReverbTime") - 4.8f) < 1.0e-4f; }))
+            return false;
+
+        setPlain (p, "masterReverbTime", 6.0f);
+        setPlain (p, "masterPreDelay", 50.0f);
+        pumpSeveralTicks();
+        return true;
+    }
+
     juce::XmlElement* paramElement (juce::XmlElement& root, const juce::String& id)
     {
         for (auto* child : root.getChildWithTagNameIterator ("PARAM"))
@@ -305,11 +320,7 @@ TEST_F (StatePersistenceTest, DataThatIsNoStateChangesNothing)
 
 TEST_F (StatePersistenceTest, MasterReferencesComeBackWithTheState)
 {
-    setPlain (processor, "preset", 4.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return std::abs (plain (processor, "masterReverbTime") - 4.8f) < 1.0e-4f; }));
-    setPlain (processor, "masterReverbTime", 6.0f);
-    setPlain (processor, "masterPreDelay", 50.0f);
-    pumpSeveralTicks();
+    ASSERT_TRUE (loadCathedralAndMoveTheMasters (processor));
 
     const auto state = save (processor);
 
@@ -360,12 +371,7 @@ TEST_F (StatePersistenceTest, RootTagIsComparedWithoutCase)
 
 TEST_F (StatePersistenceTest, MovedMasterControlsSoundTheSameAfterReopening)
 {
-    // A preset sets the references; the master controls then scale and offset every zone against them.
-    setPlain (processor, "preset", 4.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return std::abs (plain (processor, "masterReverbTime") - 4.8f) < 1.0e-4f; }));
-    setPlain (processor, "masterReverbTime", 6.0f);
-    setPlain (processor, "masterPreDelay", 50.0f);
-    pumpSeveralTicks();
+    ASSERT_TRUE (loadCathedralAndMoveTheMasters (processor));
 
     const auto heard = renderImpulse (processor);
     const auto state = save (processor);
@@ -386,11 +392,7 @@ TEST_F (StatePersistenceTest, MovedMasterControlsSoundTheSameAfterReopening)
 
 TEST_F (StatePersistenceTest, StateLoadedWhileRunningSoundsAsInAFreshInstance)
 {
-    setPlain (processor, "preset", 4.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return std::abs (plain (processor, "masterReverbTime") - 4.8f) < 1.0e-4f; }));
-    setPlain (processor, "masterReverbTime", 6.0f);
-    setPlain (processor, "masterPreDelay", 50.0f);
-    pumpSeveralTicks();
+    ASSERT_TRUE (loadCathedralAndMoveTheMasters (processor));
     const auto state = save (processor);
 
     KorvaneNimbrelProcessor fresh;

@@ -110,6 +110,17 @@ Outcome saveStateIfAsked (OfflineHost& host, const RenderOptions& options)
     return outcome;
 }
 
+void addRenderSummary (RenderReport& report, OfflineHost& host, const RenderStatistics& statistics, double sampleRate)
+{
+    report.addSettings (host.getProcessor());
+    report.addNumber ("inputSeconds", static_cast<double> (statistics.inputSamples) / sampleRate, 4);
+    report.addNumber ("tailSeconds", statistics.tailSeconds, 4);
+    report.addMeters ("metersAtInputEnd", statistics.metersAtInputEnd);
+    report.addPeaks ("inputPeakDbfs", statistics.inputPeak);
+    report.addPeaks ("outputPeakDbfs", statistics.outputPeak);
+    report.addMeters ("meters", statistics.metersAtEnd);
+}
+
 void printTiming (const RenderStatistics& s, double sampleRate, bool wanted)
 {
     if (! wanted)

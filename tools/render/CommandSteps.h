@@ -4,6 +4,7 @@
 #include "OutputAudioFile.h"
 #include "RenderCommands.h"
 #include "RenderOptions.h"
+#include "RenderReport.h"
 #include "Renderer.h"
 
 namespace kvnb::render
@@ -41,6 +42,10 @@ Outcome checkResultTargets (const RenderOptions& options);
 Outcome applySettings (OfflineHost& host, const RenderOptions& options, const juce::String& defaultPreset);
 
 Outcome saveStateIfAsked (OfflineHost& host, const RenderOptions& options);
+
+/** What every render reports: the settings, the lengths, the meters at the end of
+    the input and of the render, and the peaks the tool measured itself. */
+void addRenderSummary (RenderReport& report, OfflineHost& host, const RenderStatistics& statistics, double sampleRate);
 
 void printTiming (const RenderStatistics& statistics, double sampleRate, bool wanted);
 

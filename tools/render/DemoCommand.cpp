@@ -71,13 +71,7 @@ Outcome runDemo (const RenderOptions& options)
     RenderReport report ("demo", layout, sampleRate, options.blockSize);
     report.addValue ("input", dryFile.getFullPathName());
     report.addValue ("output", wetFile.getFullPathName());
-    report.addSettings (host.getProcessor());
-    report.addNumber ("inputSeconds", static_cast<double> (statistics.inputSamples) / sampleRate, 4);
-    report.addNumber ("tailSeconds", statistics.tailSeconds, 4);
-    report.addMeters ("metersAtInputEnd", statistics.metersAtInputEnd);
-    report.addPeaks ("inputPeakDbfs", statistics.inputPeak);
-    report.addPeaks ("outputPeakDbfs", statistics.outputPeak);
-    report.addMeters ("meters", statistics.metersAtEnd);
+    addRenderSummary (report, host, statistics, sampleRate);
     warnAboutRender (statistics, wet);
 
     // The impulse response of the same settings, fed into every speaker of the

@@ -65,13 +65,7 @@ namespace
             report.addValue ("input", options.input.getFullPathName());
             report.addValue ("inputFormat", input.describeFormat());
             report.addValue ("output", options.output.getFullPathName());
-            report.addSettings (host.getProcessor());
-            report.addNumber ("inputSeconds", static_cast<double> (statistics.inputSamples) / sampleRate, 4);
-            report.addNumber ("tailSeconds", statistics.tailSeconds, 4);
-            report.addMeters ("meters", statistics.metersAtEnd);
-            report.addMeters ("metersAtInputEnd", statistics.metersAtInputEnd);
-            report.addPeaks ("inputPeakDbfs", statistics.inputPeak);
-            report.addPeaks ("outputPeakDbfs", statistics.outputPeak);
+            addRenderSummary (report, host, statistics, sampleRate);
 
             if (auto written = Outcome::from (report.write (options.report), exitFileError); written.failed())
                 return written;
