@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "PluginEditor.h"
 #include "FactoryPresets.h"
 #include "Parameters.h"
 #include "StateDocument.h"
@@ -428,7 +429,23 @@ bool KorvaneNimbrelProcessor::isMidiEffect() const   { return false; }
 
 juce::AudioProcessorEditor* KorvaneNimbrelProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KorvaneNimbrelEditor (*this);
+}
+
+void KorvaneNimbrelProcessor::resetMeters() noexcept
+{
+    meterResetRequested.store (true);
+    meterValues.showNeutralWatchers();
+}
+
+void KorvaneNimbrelProcessor::selectABSlot (int slot)
+{
+    abState.select (parameters, slot);
+}
+
+void KorvaneNimbrelProcessor::copyActiveABSlotToOther()
+{
+    abState.copyActiveToOther (parameters);
 }
 
 bool KorvaneNimbrelProcessor::hasEditor() const   { return true; }

@@ -74,6 +74,15 @@ public:
 
     void requestMeterReset() noexcept                              { meterResetRequested.store (true); }
 
+    /** Asks the audio thread to clear its peak holds and C80 history, and shows the watchers'
+        neutral readings at once: no C80 reading, no guard cut, no ducking. */
+    void resetMeters() noexcept;
+
+    /** The A/B comparison as the editor drives it. */
+    void selectABSlot (int slot);
+    void copyActiveABSlotToOther();
+    int getActiveABSlot() const noexcept                           { return abState.getActiveSlot(); }
+
     /** What the audio thread measured, published once per block; the editor loads
         each field on its own. */
     kvnb::MeterValues& getMeterValues() noexcept                   { return meterValues; }
