@@ -454,22 +454,6 @@ juce::AudioProcessorEditor* KorvaneNimbrelProcessor::createEditor()
     return new KorvaneNimbrelEditor (*this);
 }
 
-void KorvaneNimbrelProcessor::resetMeters() noexcept
-{
-    meterResetRequested.store (true);
-    meterValues.showNeutralWatchers();
-}
-
-void KorvaneNimbrelProcessor::selectABSlot (int slot)
-{
-    abState.select (parameters, slot);
-}
-
-void KorvaneNimbrelProcessor::copyActiveABSlotToOther()
-{
-    abState.copyActiveToOther (parameters);
-}
-
 bool KorvaneNimbrelProcessor::hasEditor() const   { return true; }
 
 int KorvaneNimbrelProcessor::getNumPrograms()                              { return 1; }

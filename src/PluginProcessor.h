@@ -82,15 +82,6 @@ public:
         watcher values at once, so a reset reads right before the next block. */
     void resetMeters() noexcept;
 
-    /** Asks the audio thread to clear its peak holds and C80 history, and shows the watchers'
-        neutral readings at once: no C80 reading, no guard cut, no ducking. */
-    void resetMeters() noexcept;
-
-    /** The A/B comparison as the editor drives it. */
-    void selectABSlot (int slot);
-    void copyActiveABSlotToOther();
-    int getActiveABSlot() const noexcept                           { return abState.getActiveSlot(); }
-
     /** What the audio thread measured, published once per block; the editor loads
         each field on its own. */
     const kvnb::MeterValues& getMeterValues() const noexcept       { return meterValues; }
