@@ -6,6 +6,7 @@
 #include "editor/WindowSize.h"
 #include "editor/ZoneTexts.h"
 #include "ui/Colours.h"
+#include "ui/ComponentProperties.h"
 #include "ui/Hints.h"
 
 namespace
@@ -32,6 +33,7 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
       processor (p),
       parameters (p.getParameters()),
       lookAndFeel (kvui::Colours::reverb, kvui::Colours::cream),
+      editorLookAndFeel (*this, lookAndFeel),
       brandPanel (kvui::reverbProduct()),
       contentWidth (1060),
       contentHeight (430),
@@ -52,28 +54,29 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
       duckerThresholdKnob (parameters, "duckerThreshold", "Ducker Threshold", {}),
       duckerDepthKnob (parameters, "duckerDepth", "Ducker Depth", {}),
       duckerReleaseKnob (parameters, "duckerRelease", "Ducker Release", {}),
-      lfeSegment (parameters, "lfeMode", {})
+      lfeSegment (parameters, "lfeMode", {}),
+      bypassValue (parameters.getRawParameterValue ("bypass")),
+      binauralPreviewValue (parameters.getRawParameterValue ("binauralPreview"))
 {
-    c80Readout.caption = "Clarity  C80";
-    c80Readout.valueText = "-";
-    c80Readout.unit = {};
-    c80Readout.valueSize = 34.0f;
+    jassert (bypassValue != nullptr && binauralPreviewValue != nullptr);
 
+    c80Readout.setCaption ("Clarity  C80");
+    c80Readout.setValue ("-", {});
+    c80Readout.setValueSize (34.0f);
+
+    // The meters show -1000 (nothing) until the first refresh.
     for (auto& meter : zoneMeters)
     {
-        meter.kind = kvui::BarMeter::level;
-        meter.rangeStart = 0.0f;
-        meter.rangeEnd = 100.0f;
-        meter.colour = kvui::Colours::reverb;
-        meter.value = -1000.0f;
+        meter.setKind (kvui::BarMeter::level);
+        meter.setRange (0.0f, 100.0f);
+        meter.setBarColour (kvui::Colours::reverb);
+        meter.setValue (-1000.0f);
     }
 
-    guardMeter.kind = kvui::BarMeter::gainReduction;
-    guardMeter.rangeStart = 0.0f;
-    guardMeter.rangeEnd = -12.0f;
-    guardMeter.value = -1000.0f;
+    guardMeter.setKind (kvui::BarMeter::gainReduction);
+    guardMeter.setRange (0.0f, -12.0f);
+    guardMeter.setValue (-1000.0f);
 
-    setLookAndFeel (&lookAndFeel);
     tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 250);
 
     addAndMakeVisible (brandPanel);
@@ -84,10 +87,8 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
     presetBox.addItemList (kvnb::presetChoices(), 1);
     presetBox.setTooltip ("Factory preset");
     presetAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (parameters, "preset", presetBox);
-    topBar.presetBox = &presetBox;
-    topBar.addAndMakeVisible (presetBox);
-    topBar.bypassControl = &bypassToggle;
-    topBar.addAndMakeVisible (bypassToggle);
+    topBar.setPresetBox (&presetBox);
+    topBar.setBypassControl (&bypassToggle);
 
     topBar.aButton.setTooltip ("Recall the A setting");
     topBar.bButton.setTooltip ("Recall the B setting");
@@ -97,22 +98,19 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
     topBar.aButton.onClick = [this]
     {
         processor.selectABSlot (0);
-        topBar.aButton.setToggleState (true, juce::dontSendNotification);
-        topBar.bButton.setToggleState (false, juce::dontSendNotification);
+        topBar.setLitSlot (0);
     };
 
     topBar.bButton.onClick = [this]
     {
         processor.selectABSlot (1);
-        topBar.bButton.setToggleState (true, juce::dontSendNotification);
-        topBar.aButton.setToggleState (false, juce::dontSendNotification);
+        topBar.setLitSlot (1);
     };
 
     topBar.copyButton.onClick = [this] { processor.copyActiveABSlotToOther(); };
     topBar.detailButton.onClick = [this] { setExpanded (! expanded); };
 
-    topBar.aButton.setToggleState (processor.getActiveABSlot() == 0, juce::dontSendNotification);
-    topBar.bButton.setToggleState (processor.getActiveABSlot() == 1, juce::dontSendNotification);
+    topBar.setLitSlot (processor.getActiveABSlot());
 
     for (auto* c : std::initializer_list<juce::Component*> { &preDelayKnob, &decayKnob, &mixKnob, &binauralToggle, &zoneLinkToggle,
                                                              &resetButton, &c80Readout, &guardToggle, &guardMeter })
@@ -122,7 +120,7 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
     {
         auto& button = zoneButtons[(size_t) i];
         button.setButtonText (kvedit::zoneButtonText (i));
-        button.getProperties().set ("kvRole", "accent");
+        kvui::setRole (button, kvui::roles::accent);
         button.onClick = [this, i] { selectZone (i); };
         addAndMakeVisible (button);
         addAndMakeVisible (zoneMeters[(size_t) i]);
@@ -198,8 +196,8 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
 
 KorvaneNimbrelEditor::~KorvaneNimbrelEditor()
 {
+    // The scoped look and feel lets go of the editor after every child has gone.
     stopTimer();
-    setLookAndFeel (nullptr);
 }
 
 void KorvaneNimbrelEditor::buildZones()
@@ -265,8 +263,7 @@ void KorvaneNimbrelEditor::setExpanded (bool shouldBeExpanded)
     expanded = shouldBeExpanded;
     processor.setUiExpanded (expanded);
 
-    brandPanel.compact = ! expanded;
-    brandPanel.repaint();
+    brandPanel.setCompact (! expanded);
 
     const juce::String detailText (expanded ? "COMPACT" : "DETAIL");
 
@@ -300,8 +297,7 @@ void KorvaneNimbrelEditor::setExpanded (bool shouldBeExpanded)
 void KorvaneNimbrelEditor::resized()
 {
     scrollHost.setBounds (getLocalBounds());
-    scrollHost.contentSize = { juce::jmax (1, contentWidth), juce::jmax (1, contentHeight) };
-    scrollHost.resized();
+    scrollHost.setContentSize (contentWidth, contentHeight);
 
     const auto Hc = contentHeight;
     const auto R = kvedit::bandRight (contentWidth);
@@ -401,11 +397,7 @@ void KorvaneNimbrelEditor::refreshMeters()
     {
         snapshot.zoneWet[i] = published.zoneSharePercent[i].load();
 
-        if (std::abs (snapshot.zoneWet[i] - zoneMeters[i].value) > 0.01f)
-        {
-            zoneMeters[i].value = snapshot.zoneWet[i];
-            zoneMeters[i].repaint();
-        }
+        zoneMeters[i].setValue (snapshot.zoneWet[i], 0.01f);
     }
 
     snapshot.c80 = published.c80Db.load();
@@ -418,35 +410,13 @@ void KorvaneNimbrelEditor::refreshMeters()
 
     const auto c80 = kvedit::c80ReadoutText (snapshot.c80);
 
-    if (c80.value != c80Readout.valueText || c80.unit != c80Readout.unit)
-    {
-        c80Readout.valueText = c80.value;
-        c80Readout.unit = c80.unit;
-        c80Readout.repaint();
-    }
+    c80Readout.setValue (c80.value, c80.unit);
+    guardMeter.setValue (juce::jlimit (-12.0f, 0.0f, snapshot.guardReduction), 0.01f);
 
-    const auto reduction = juce::jlimit (-12.0f, 0.0f, snapshot.guardReduction);
-
-    if (std::abs (reduction - guardMeter.value) > 0.01f)
-    {
-        guardMeter.value = reduction;
-        guardMeter.repaint();
-    }
-
-    const auto status = kvedit::topBarStatus (parameters.getRawParameterValue ("bypass")->load() > 0.5f,
-                                              parameters.getRawParameterValue ("binauralPreview")->load() > 0.5f,
+    const auto status = kvedit::topBarStatus (bypassValue->load() > 0.5f, binauralPreviewValue->load() > 0.5f,
                                               snapshot.guardEngaged);
-
-    if (status.text != topBar.statusText || status.active != topBar.statusActive)
-    {
-        topBar.statusText = status.text;
-        topBar.statusActive = status.active;
-        topBar.repaint();
-    }
-
-    const auto activeSlot = processor.getActiveABSlot();
-    topBar.aButton.setToggleState (activeSlot == 0, juce::dontSendNotification);
-    topBar.bButton.setToggleState (activeSlot == 1, juce::dontSendNotification);
+    topBar.setStatus (status.text, status.active);
+    topBar.setLitSlot (processor.getActiveABSlot());
 
     for (int i = 0; i < 4; ++i)
         zoneButtons[(size_t) i].setEnabled (kvedit::hasZone (snapshot.layoutIndex, i));
@@ -468,22 +438,17 @@ void KorvaneNimbrelEditor::timerCallback()
 //==============================================================================
 void KorvaneNimbrelEditor::attachHint (juce::Component& component, const juce::String& hintId)
 {
-    component.getProperties().set ("hintId", hintId);
+    kvui::setHintId (component, hintId);
     component.addMouseListener (this, true);
 }
 
 void KorvaneNimbrelEditor::mouseEnter (const juce::MouseEvent& e)
 {
-    for (auto* c = e.eventComponent; c != nullptr; c = c->getParentComponent())
-    {
-        const auto id = c->getProperties()["hintId"].toString();
+    // No hint above the component: the bar keeps what it shows.
+    const auto id = kvui::findHintId (e.eventComponent);
 
-        if (id.isNotEmpty())
-        {
-            showHint (id);
-            return;
-        }
-    }
+    if (id.isNotEmpty())
+        showHint (id);
 }
 
 void KorvaneNimbrelEditor::showHint (const juce::String& hintId)
@@ -512,7 +477,7 @@ void KorvaneNimbrelEditor::refreshHintTooltips()
 
     std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
     {
-        const auto id = c.getProperties()["hintId"].toString();
+        const auto id = kvui::hintIdOf (c);
 
         if (id.isNotEmpty())
         {

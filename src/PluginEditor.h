@@ -9,6 +9,7 @@
 #include "ui/Knob.h"
 #include "ui/LookAndFeel.h"
 #include "ui/Readout.h"
+#include "ui/ScopedLookAndFeel.h"
 #include "ui/ScrollHost.h"
 #include "ui/Toggle.h"
 #include "ui/TopBar.h"
@@ -75,6 +76,7 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
 
     kvui::LookAndFeel lookAndFeel;
+    kvui::ScopedLookAndFeel editorLookAndFeel;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     kvui::BrandPanel brandPanel;
     kvui::TopBar topBar;
@@ -106,6 +108,10 @@ private:
     bool expanded = false;
     int selectedZone = 0;
     kvedit::MeterSnapshot snapshot;
+
+    // Read on every refresh for the top bar status.
+    std::atomic<float>* bypassValue;
+    std::atomic<float>* binauralPreviewValue;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneNimbrelEditor)
 };
