@@ -11,12 +11,57 @@ namespace kvedit
 
 namespace Colours = kvui::Colours;
 
+namespace texts
+{
+    // Headers are drawn in bold capitals, captions in capitals; the wordmark in the grotesque.
+    const char* const space = "Space";
+    const char* const zoneWet = "Zone wet contribution";
+    const char* const zoneDetail = "Zone detail";
+    const char* const binauralGuard = "Binaural clarity guard";
+    const char* const c80Band = "direct / reverberant  \xc2\xb7  500 Hz - 2 kHz";
+    const char* const guardCaption = "guard GR";
+    const char* const selectZone = "Select a zone to open its detail";
+    const char* const zoneHeaderPrefix = "Zone  \xc2\xb7  ";
+    const char* const room = "Room";
+    const char* const ducker = "Ducker";
+    const char* const clarityGuard = "Clarity guard";
+    const char* const lfe = "LFE";
+    const char* const guardExplained = "C80 below the threshold ducks the 200-800 Hz band of the reverb tail; direct sound stays";
+    const char* const duckerExplained = "ducker follows the dry input and only lifts the late tail";
+    const char* const wordmark = "KORVANE";
+}
+
+juce::StringArray fixedPageTexts()
+{
+    juce::StringArray result;
+
+    for (auto* text : { texts::space, texts::zoneWet, texts::zoneDetail, texts::binauralGuard, texts::c80Band,
+                        texts::guardCaption, texts::selectZone, texts::zoneHeaderPrefix, texts::room, texts::ducker,
+                        texts::clarityGuard, texts::lfe, texts::guardExplained, texts::duckerExplained, texts::wordmark })
+        result.add (juce::String::fromUTF8 (text));
+
+    return result;
+}
+
 namespace
 {
     using Box = juce::Rectangle<float>;
 
     const auto left = juce::Justification::centredLeft;
     const auto right = juce::Justification::centredRight;
+
+    /** A caption that shrinks to its box instead of losing its end: at the sizes the page uses,
+        the four-speaker Height row and the zone detail line are wider than their boxes. */
+    void drawFittedCaption (juce::Graphics& g, const juce::String& text, Box area, juce::Colour colour, float size)
+    {
+        // The kit's caption face: sans, tracked 0.14, in capitals.
+        const auto width = kvui::measureText (kvui::Fonts::get().sans (size, false, 0.14f), text.toUpperCase());
+
+        if (width > area.getWidth() && width > 0.0f)
+            size *= area.getWidth() / width;
+
+        kvui::drawCaption (g, text, area, left, colour, size);
+    }
 
     void paintZoneWetRows (juce::Graphics& g, const PageView& view, float R)
     {
@@ -27,8 +72,8 @@ namespace
             const auto y = (float) (96 + 32 * i);
             const auto present = hasZone (meters.layoutIndex, i);
 
-            kvui::drawCaption (g, zoneWetCaption (i, meters.layoutIndex), Box (632.0f, y + 2.0f, 126.0f, 20.0f),
-                               left, present ? Colours::ink : Colours::hair, 10.5f);
+            drawFittedCaption (g, zoneWetCaption (i, meters.layoutIndex), Box (632.0f, y + 2.0f, 122.0f, 20.0f),
+                               present ? Colours::ink : Colours::hair, 10.5f);
 
             g.setFont (kvui::Fonts::get().grotesk (12.5f, false, 0.0f));
             g.setColour (present ? Colours::ink : Colours::mute);
@@ -50,7 +95,7 @@ namespace
         }
         else
         {
-            kvui::drawCaption (g, "guard GR", area, left, Colours::mute, 10.5f);
+            kvui::drawCaption (g, texts::guardCaption, area, left, Colours::mute, 10.5f);
         }
     }
 
@@ -62,23 +107,35 @@ namespace
         g.setColour (Colours::ink);
         g.fillRect (Box (262.0f, 346.0f, R - 52.0f, 1.0f));
 
-        kvui::drawSectionHeader (g, juce::String::fromUTF8 ("Zone  \xc2\xb7  ") + zoneDetailName (view.selectedZone, meters.layoutIndex),
+        kvui::drawSectionHeader (g, juce::String::fromUTF8 (texts::zoneHeaderPrefix) + zoneDetailName (view.selectedZone, meters.layoutIndex),
                                  Box (262.0f, 352.0f, 812.0f, 16.0f));
-        kvui::drawSectionHeader (g, "Room", Box (1082.0f, 352.0f, R - 872.0f, 16.0f));
-        kvui::drawCaption (g, zoneDetailCaption (present), Box (262.0f, 499.0f, 812.0f, 16.0f), left, Colours::mute, 11.0f);
+        kvui::drawSectionHeader (g, texts::room, Box (1082.0f, 352.0f, R - 872.0f, 16.0f));
 
-        kvui::drawSectionHeader (g, "Ducker", Box (262.0f, 528.0f, 340.0f, 16.0f));
-        kvui::drawSectionHeader (g, "Clarity guard", Box (642.0f, 528.0f, 620.0f, 16.0f));
-        kvui::drawSectionHeader (g, "LFE", Box (262.0f, 716.0f, 240.0f, 16.0f));
+        // Surround's link toggle sits under its second knob: there the line wraps onto two
+        // lines right of the toggle instead of running under it.
+        if (view.selectedZone == 1)
+        {
+            g.setColour (Colours::mute);
+            g.setFont (kvui::Fonts::get().sans (10.0f, false, 0.14f));
+            g.drawFittedText (zoneDetailCaption (present).toUpperCase(), juce::Rectangle<int> (538, 497, 536, 28), left, 2, 1.0f);
+        }
+        else
+        {
+            drawFittedCaption (g, zoneDetailCaption (present), Box (262.0f, 499.0f, 812.0f, 16.0f), Colours::mute, 11.0f);
+        }
 
-        kvui::drawCaption (g, "C80 below the threshold ducks the 200-800 Hz band of the reverb tail; direct sound stays",
-                           Box (642.0f, 555.0f, 620.0f, 16.0f), left, Colours::mute, 11.0f);
+        kvui::drawSectionHeader (g, texts::ducker, Box (262.0f, 528.0f, 340.0f, 16.0f));
+        // Ends before the Room column, whose second knob row reaches down past this band's top.
+        kvui::drawSectionHeader (g, texts::clarityGuard, Box (642.0f, 528.0f, 424.0f, 16.0f));
+        kvui::drawSectionHeader (g, texts::lfe, Box (262.0f, 716.0f, 240.0f, 16.0f));
+
+        drawFittedCaption (g, texts::guardExplained, Box (642.0f, 555.0f, 424.0f, 16.0f), Colours::mute, 11.0f);
 
         g.setFont (kvui::Fonts::get().grotesk (12.0f, false, 0.0f));
         g.setColour (meters.guardEngaged ? Colours::reverb : Colours::mute);
         g.drawText (guardStateText (meters.guardEngaged, meters.guardReduction), Box (642.0f, 730.0f, 300.0f, 16.0f), left, false);
 
-        kvui::drawCaption (g, "ducker follows the dry input and only lifts the late tail",
+        kvui::drawCaption (g, texts::duckerExplained,
                            Box (262.0f, 693.0f, 380.0f, 15.0f), left, Colours::mute, 10.5f);
     }
 }
@@ -96,16 +153,16 @@ void paintPage (juce::Graphics& g, const PageView& view)
     g.setColour (Colours::ink);
     g.fillRect (Box (262.0f, 62.0f, R - 52.0f, 1.5f));
 
-    kvui::drawSectionHeader (g, "Space", Box (262.0f, 66.0f, 336.0f, 16.0f));
-    kvui::drawSectionHeader (g, "Zone wet contribution", Box (632.0f, 66.0f, R - 422.0f, 16.0f));
+    kvui::drawSectionHeader (g, texts::space, Box (262.0f, 66.0f, 336.0f, 16.0f));
+    kvui::drawSectionHeader (g, texts::zoneWet, Box (632.0f, 66.0f, R - 422.0f, 16.0f));
     paintZoneWetRows (g, view, R);
 
-    kvui::drawSectionHeader (g, "Zone detail", Box (262.0f, 226.0f, 448.0f, 16.0f));
-    kvui::drawSectionHeader (g, "Binaural clarity guard", Box (732.0f, 226.0f, R - 522.0f, 16.0f));
-    kvui::drawCaption (g, juce::String::fromUTF8 ("direct / reverberant  \xc2\xb7  500 Hz - 2 kHz"),
+    kvui::drawSectionHeader (g, texts::zoneDetail, Box (262.0f, 226.0f, 448.0f, 16.0f));
+    kvui::drawSectionHeader (g, texts::binauralGuard, Box (732.0f, 226.0f, R - 522.0f, 16.0f));
+    kvui::drawCaption (g, juce::String::fromUTF8 (texts::c80Band),
                        Box (732.0f, 331.0f, 340.0f, 15.0f), left, Colours::mute, 11.0f);
     paintGuardLine (g, view);
-    kvui::drawCaption (g, "Select a zone to open its detail", Box (262.0f, 331.0f, 460.0f, 15.0f), left, Colours::mute, 11.0f);
+    kvui::drawCaption (g, texts::selectZone, Box (262.0f, 331.0f, 460.0f, 15.0f), left, Colours::mute, 11.0f);
 
     if (view.expanded)
         paintExpandedBands (g, view, R);
@@ -118,7 +175,7 @@ void paintPage (juce::Graphics& g, const PageView& view)
 
     g.setColour (Colours::ink);
     g.setFont (kvui::Fonts::get().grotesk (12.0f, true, 0.11f));
-    g.drawText ("KORVANE", Box (R + 126.0f, Hc - 62.0f, 84.0f, 18.0f), right, false);
+    g.drawText (texts::wordmark, Box (R + 126.0f, Hc - 62.0f, 84.0f, 18.0f), right, false);
 }
 
 LiveBand liveBand (int contentWidth, int contentHeight, int pageWidth, int pageHeight)

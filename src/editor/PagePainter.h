@@ -21,6 +21,9 @@ struct PageView
 /** The right end of the usable band's middle part, from which the right-hand sections are laid out. */
 constexpr int bandRight (int contentWidth) noexcept   { return contentWidth - 236 > 52 ? contentWidth - 236 : 52; }
 
+/** The headers and captions the page always draws, as written (the painter sets them in capitals). */
+juce::StringArray fixedPageTexts();
+
 /** Draws the section headers, rules, captions and live texts over the page's cream fill. */
 void paintPage (juce::Graphics&, const PageView&);
 
