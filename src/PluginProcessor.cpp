@@ -352,11 +352,36 @@ void KorvaneNimbrelProcessor::handleAsyncUpdate()
 void KorvaneNimbrelProcessor::selectABSlot (int slot)
 {
     abState.select (parameters, slot);
+    publishSlots();
 }
 
 void KorvaneNimbrelProcessor::copyActiveABSlotToOther()
 {
     abState.copyActiveToOther (parameters);
+    publishSlots();
+}
+
+kvnb::SavedSlots KorvaneNimbrelProcessor::captureABSlots()
+{
+    kvnb::SavedSlots slots;
+
+    {
+        const juce::ScopedLock lock (publishedSlotsLock);
+        slots = publishedSlots;
+    }
+
+    // The active slot stands for what plays now.
+    const auto active = static_cast<size_t> (slots.active);
+    abState.capture (parameters, slots.slots[active]);
+    slots.valid[active] = true;
+    return slots;
+}
+
+void KorvaneNimbrelProcessor::publishSlots()
+{
+    auto copy = kvnb::copySlots (abState);
+    const juce::ScopedLock lock (publishedSlotsLock);
+    std::swap (publishedSlots, copy);   // the old copy is freed after the lock is let go
 }
 
 int KorvaneNimbrelProcessor::getActiveABSlot() const noexcept
@@ -464,15 +489,16 @@ void KorvaneNimbrelProcessor::changeProgramName (int, const juce::String&) {}
 //==============================================================================
 void KorvaneNimbrelProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // Hosts save from worker threads too: everything here only reads the processor.
+    const auto slots = captureABSlots();
     auto state = parameters.copyState();
-    abState.captureActive (parameters);
 
     kvnb::StateExtras extras;
     extras.uiExpanded = uiExpanded.load();
     extras.referenceReverbTimeSec = referenceReverbTimeSec.load (std::memory_order_relaxed);
     extras.referencePreDelayMs = referencePreDelayMs.load (std::memory_order_relaxed);
 
-    if (auto xml = kvnb::buildStateDocument (std::move (state), abState, extras).createXml())
+    if (auto xml = kvnb::buildStateDocument (std::move (state), slots, extras).createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -492,6 +518,7 @@ void KorvaneNimbrelProcessor::setStateInformation (const void* data, int sizeInB
 
     kvnb::restoreSlots (abState, loaded->abSlots);
     abState.captureActive (parameters);
+    publishSlots();
 
     // The load itself writes no preset and moves no linked pre-delay.
     const auto presetIndex = static_cast<int> (load (raw.preset));
