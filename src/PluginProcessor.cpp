@@ -354,6 +354,28 @@ void KorvaneNimbrelProcessor::handleAsyncUpdate()
 }
 
 //==============================================================================
+void KorvaneNimbrelProcessor::selectABSlot (int slot)
+{
+    abState.select (parameters, slot);
+}
+
+void KorvaneNimbrelProcessor::copyActiveABSlotToOther()
+{
+    abState.copyActiveToOther (parameters);
+}
+
+int KorvaneNimbrelProcessor::getActiveABSlot() const noexcept
+{
+    return abState.getActiveSlot();
+}
+
+void KorvaneNimbrelProcessor::resetMeters() noexcept
+{
+    meterResetRequested.store (true);
+    meterValues.showNeutralWatchers();
+}
+
+//==============================================================================
 const juce::String KorvaneNimbrelProcessor::getName() const   { return "Korvane Nimbrel"; }
 
 namespace
@@ -455,7 +477,7 @@ void KorvaneNimbrelProcessor::getStateInformation (juce::MemoryBlock& destData)
     abState.captureActive (parameters);
 
     kvnb::StateExtras extras;
-    extras.uiExpanded = uiExpanded;
+    extras.uiExpanded = uiExpanded.load();
     extras.referenceReverbTimeSec = referenceReverbTimeSec.load (std::memory_order_relaxed);
     extras.referencePreDelayMs = referencePreDelayMs.load (std::memory_order_relaxed);
 
@@ -470,7 +492,7 @@ void KorvaneNimbrelProcessor::setStateInformation (const void* data, int sizeInB
     if (! loaded.has_value())
         return;
 
-    uiExpanded = loaded->uiExpanded;
+    uiExpanded.store (loaded->uiExpanded);
 
     // Announced before the values land, so a block running meanwhile does not
     // take the loaded index for a newly chosen preset and play its stored values.

@@ -110,14 +110,14 @@ namespace
 
 TEST_F (StatePersistenceTest, RoundTripIntoAFreshInstance)
 {
-    auto& ab = processor.getABState();
+    const auto& ab = processor.getABState();
     setPlain (processor, "dryWet", 55.0f);
     setPlain (processor, "heightHighCut", 7000.0f);
     setPlain (processor, "lfeMode", 1.0f);
     ASSERT_TRUE (pumpUntil ([&] { return (int) plain (processor, "preset") == kvnb::kCustomPresetIndex; }));
     const auto valuesOnA = allValues (processor);
 
-    ab.select (processor.getParameters(), 1);
+    processor.selectABSlot (1);
     setPlain (processor, "roomSize", 1.37f);
     setPlain (processor, "surroundPreDelayR", 61.5f);
     setPlain (processor, "bypass", 1.0f);
@@ -140,19 +140,19 @@ TEST_F (StatePersistenceTest, RoundTripIntoAFreshInstance)
     pumpSeveralTicks();
     EXPECT_EQ (allValues (restored), saved.values) << "the load makes the preset logic write nothing";
 
-    restored.getABState().select (restored.getParameters(), 0);
+    restored.selectABSlot (0);
     auto expectedA = valuesOnA;
     expectedA["bypass"] = 1.0f;   // not part of a slot
     EXPECT_EQ (allValues (restored), expectedA);
 
-    restored.getABState().select (restored.getParameters(), 1);
+    restored.selectABSlot (1);
     EXPECT_EQ (allValues (restored), saved.values);
 }
 
 TEST_F (StatePersistenceTest, SavingRefreshesTheActiveSlotOnly)
 {
-    auto& ab = processor.getABState();
-    ab.select (processor.getParameters(), 1);
+    const auto& ab = processor.getABState();
+    processor.selectABSlot (1);
     const auto slotA = ab.getSlot (0);
     setPlain (processor, "duckerThreshold", -50.0f);
 
@@ -248,9 +248,9 @@ TEST_F (StatePersistenceTest, StateWithoutSlotsFillsAFromTheLoadedValues)
     xml->removeChildElement (xml->getChildByName ("AB"), true);
 
     // The instance had both slots in use, B active.
-    processor.getABState().select (processor.getParameters(), 1);
+    processor.selectABSlot (1);
     setPlain (processor, "roomSize", 0.6f);
-    processor.getABState().copyActiveToOther (processor.getParameters());
+    processor.copyActiveABSlotToOther();
 
     load (processor, wrap (*xml));
 
@@ -268,7 +268,7 @@ TEST_F (StatePersistenceTest, StateWithoutSlotsFillsAFromTheLoadedValues)
 
     // B starts as a copy of A: pressing it changes nothing.
     const auto before = allValues (processor);
-    processor.getABState().select (processor.getParameters(), 1);
+    processor.selectABSlot (1);
     EXPECT_EQ (allValues (processor), before);
 }
 
@@ -300,7 +300,7 @@ TEST_F (StatePersistenceTest, UnknownAndMissingParametersLoad)
 TEST_F (StatePersistenceTest, DataThatIsNoStateChangesNothing)
 {
     setPlain (processor, "dryWet", 64.0f);
-    processor.getABState().select (processor.getParameters(), 1);
+    processor.selectABSlot (1);
     processor.setUiExpanded (true);
     const auto before = observe (processor);
 
