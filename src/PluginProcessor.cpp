@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "FactoryPresets.h"
+#include "Lv2ParameterReport.h"
 #include "Parameters.h"
 #include "StateDocument.h"
 
@@ -252,6 +253,10 @@ void KorvaneNimbrelProcessor::applyFactoryPreset (int index)
     referencePreDelayMs.store (preset.masterPreDelayMs, std::memory_order_relaxed);
     lastSurroundPreDelayL = preset.zones[1].preDelayMs;   // a linked right side keeps the preset's value
     currentPreset.store (index);
+
+    // Also the values the preset left alone: an LV2 host may never have heard them.
+    // Still under applyingPreset, so the report is not taken for a new preset choice.
+    kvnb::reportParametersToLv2Host (*this);
     applyingPreset.store (false);
 }
 
@@ -427,6 +432,10 @@ void KorvaneNimbrelProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     meterValues.publishFormat (static_cast<float> (engine.getSampleRate()),
                                juce::jmax (1, getTotalNumOutputChannels()),
                                static_cast<int> (engine.getLayout()));
+
+    // The LV2 client prepares once, while instantiating and after it began listening
+    // to the parameters, which the constructor runs too early for.
+    kvnb::reportParametersToLv2Host (*this);
 }
 
 void KorvaneNimbrelProcessor::releaseResources()
@@ -533,6 +542,10 @@ void KorvaneNimbrelProcessor::setStateInformation (const void* data, int sizeInB
     referencePreDelayMs.store (loaded->referencePreDelayMs.value_or (load (raw.masterPreDelay)),
                                std::memory_order_relaxed);
     lastSurroundPreDelayL = load (raw.zones[1].preDelay);
+
+    // The framework reports only the values the load changed; a host that never
+    // knew the others would keep showing its own.
+    kvnb::reportParametersToLv2Host (*this);
 }
 
 //==============================================================================
