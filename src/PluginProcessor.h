@@ -6,6 +6,7 @@
 #include "MeterValues.h"
 #include "dsp/NimbrelEngine.h"
 #include "ParameterSnapshot.h"
+#include "StateDocument.h"
 #include "ui/ABState.h"
 
 #include <array>
@@ -72,6 +73,10 @@ public:
     void copyActiveABSlotToOther();
     int getActiveABSlot() const noexcept;
 
+    /** Both slots as a save stores them, the active one holding the current values.
+        Safe from any thread. */
+    kvnb::SavedSlots captureABSlots();
+
     /** Read-only view of both slots for the message thread. */
     const kvui::ABState& getABState() const noexcept               { return abState; }
 
@@ -131,6 +136,7 @@ private:
     };
 
     void cacheRawParameters();
+    void publishSlots();
     bool valuesMatchPreset (int index) const;
     void followSurroundLink();
     float currentValue (const char* parameterId) const;
@@ -146,6 +152,12 @@ private:
     kvnb::MeterValues meterValues;
 
     kvui::ABState abState { juce::StringArray { "bypass" } };   // switching slots never flips the internal bypass
+
+    // What a save reads of the slots: a copy the message thread refreshes after each
+    // change, so a host saving from a worker never meets a slot half rewritten. The
+    // lock guards the copy only and is never held while the host is called.
+    juce::CriticalSection publishedSlotsLock;
+    kvnb::SavedSlots publishedSlots;
     std::atomic<bool> uiExpanded { false };   // saved from whatever thread the host saves on
     std::atomic<bool> applyingPreset { false };
     std::atomic<bool> meterResetRequested { false };

@@ -154,14 +154,24 @@ TEST_F (StatePersistenceTest, SavingRefreshesTheActiveSlotOnly)
     const auto& ab = processor.getABState();
     processor.selectABSlot (1);
     const auto slotA = ab.getSlot (0);
+    const auto slotBBefore = ab.getSlot (1);
     setPlain (processor, "duckerThreshold", -50.0f);
 
-    save (processor);
+    const auto state = save (processor);
 
-    EXPECT_EQ (ab.getSlot (0), slotA);
+    // The saved document carries the refreshed active slot; the save itself is a
+    // pure read, so the instance's own slots stay as they were.
+    KorvaneNimbrelProcessor restored;
+    load (restored, state);
+    const auto& saved = restored.getABState();
+
+    EXPECT_EQ (saved.getSlot (0), slotA);
     auto refreshed = ab.getSlot (1);
     ab.capture (processor.getParameters(), refreshed);
-    EXPECT_EQ (ab.getSlot (1), refreshed);
+    EXPECT_EQ (saved.getSlot (1), refreshed);
+    EXPECT_NE (refreshed, slotBBefore);
+    EXPECT_EQ (ab.getSlot (0), slotA);
+    EXPECT_EQ (ab.getSlot (1), slotBBefore);
 }
 
 TEST_F (StatePersistenceTest, StateSavedOnAFactoryPresetReloadsWithoutWritingIt)
