@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "Parameters.h"
+#include "editor/HintTooltips.h"
 #include "editor/MeterTexts.h"
 #include "editor/PagePainter.h"
 #include "editor/WindowSize.h"
@@ -11,19 +12,11 @@
 
 namespace
 {
+    // The one place the status line learns a layout's name.
     juce::String layoutNameForStatus (int layoutIndex)
     {
         static const char* const names[] = { "Mono", "Stereo", "5.1", "7.1", "7.1.2", "7.1.4" };
         return juce::isPositiveAndBelow (layoutIndex, 6) ? juce::String (names[layoutIndex]) : juce::String ("Unknown");
-    }
-
-    void setTooltipOnSubtree (juce::Component& component, const juce::String& tip)
-    {
-        if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (&component))
-            client->setTooltip (tip);
-
-        for (auto* child : component.getChildren())
-            setTooltipOnSubtree (*child, tip);
     }
 }
 
@@ -131,9 +124,7 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
     resetButton.setTooltip ("Clear the peak holds and the C80 history. Processing is not affected.");
     resetButton.onClick = [this] { resetMeters(); };
 
-    for (auto* c : std::initializer_list<juce::Component*> { &guardThresholdKnob, &maxDuckKnob, &roomSizeKnob, &erCrossfeedKnob,
-                                                             &lateCrossfeedKnob, &outputKnob, &duckerToggle, &duckerThresholdKnob,
-                                                             &duckerDepthKnob, &duckerReleaseKnob, &lfeSegment })
+    for (auto* c : expandedOnlyControls())
         addChildComponent (c);
 
     buildZones();
@@ -198,6 +189,12 @@ KorvaneNimbrelEditor::~KorvaneNimbrelEditor()
 {
     // The scoped look and feel lets go of the editor after every child has gone.
     stopTimer();
+}
+
+std::array<juce::Component*, 11> KorvaneNimbrelEditor::expandedOnlyControls() noexcept
+{
+    return { &guardThresholdKnob, &maxDuckKnob, &roomSizeKnob, &erCrossfeedKnob, &lateCrossfeedKnob, &outputKnob,
+             &duckerToggle, &duckerThresholdKnob, &duckerDepthKnob, &duckerReleaseKnob, &lfeSegment };
 }
 
 void KorvaneNimbrelEditor::buildZones()
@@ -279,9 +276,7 @@ void KorvaneNimbrelEditor::setExpanded (bool shouldBeExpanded)
             zone.link->setVisible (expanded);
     }
 
-    for (auto* c : std::initializer_list<juce::Component*> { &guardThresholdKnob, &maxDuckKnob, &roomSizeKnob, &erCrossfeedKnob,
-                                                             &lateCrossfeedKnob, &outputKnob, &duckerToggle, &duckerThresholdKnob,
-                                                             &duckerDepthKnob, &duckerReleaseKnob, &lfeSegment })
+    for (auto* c : expandedOnlyControls())
         c->setVisible (expanded);
 
     contentWidth = expanded ? kvedit::expandedContentWidth : kvedit::compactContentWidth;
@@ -473,29 +468,5 @@ void KorvaneNimbrelEditor::showHint (const juce::String& hintId)
 
 void KorvaneNimbrelEditor::refreshHintTooltips()
 {
-    const auto japanese = hintBar.japanese;
-
-    std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
-    {
-        const auto id = kvui::hintIdOf (c);
-
-        if (id.isNotEmpty())
-        {
-            juce::String tip, en, ja;
-
-            if (kvui::hintFor (id, en, ja))
-                tip = japanese ? ja : en;
-
-            if (tip.isNotEmpty())
-                tip << kvui::kTooltipSeparator;
-
-            tip << kvui::gestureHelp (japanese);
-            setTooltipOnSubtree (c, tip);
-        }
-
-        for (auto* child : c.getChildren())
-            visit (*child);
-    };
-
-    visit (scrollHost.page);
+    kvedit::applyHintTooltips (scrollHost.page, hintBar.japanese);
 }

@@ -69,6 +69,7 @@ public:
 private:
     void timerCallback() override;
     void buildZones();
+    std::array<juce::Component*, 11> expandedOnlyControls() noexcept;
     void paintPage (juce::Graphics&);
     void resetMeters();
 

@@ -31,6 +31,13 @@ namespace texts
     const char* const wordmark = "KORVANE";
 }
 
+float captionSizeToFit (const juce::String& text, float width, float size)
+{
+    // The kit's caption face: sans, tracked 0.14, in capitals.
+    const auto needed = kvui::measureText (kvui::Fonts::get().sans (size, false, 0.14f), text.toUpperCase());
+    return needed > width && needed > 0.0f ? size * width / needed : size;
+}
+
 juce::StringArray fixedPageTexts()
 {
     juce::StringArray result;
@@ -50,17 +57,9 @@ namespace
     const auto left = juce::Justification::centredLeft;
     const auto right = juce::Justification::centredRight;
 
-    /** A caption that shrinks to its box instead of losing its end: at the sizes the page uses,
-        the four-speaker Height row and the zone detail line are wider than their boxes. */
     void drawFittedCaption (juce::Graphics& g, const juce::String& text, Box area, juce::Colour colour, float size)
     {
-        // The kit's caption face: sans, tracked 0.14, in capitals.
-        const auto width = kvui::measureText (kvui::Fonts::get().sans (size, false, 0.14f), text.toUpperCase());
-
-        if (width > area.getWidth() && width > 0.0f)
-            size *= area.getWidth() / width;
-
-        kvui::drawCaption (g, text, area, left, colour, size);
+        kvui::drawCaption (g, text, area, left, colour, captionSizeToFit (text, area.getWidth(), size));
     }
 
     void paintZoneWetRows (juce::Graphics& g, const PageView& view, float R)

@@ -21,6 +21,11 @@ struct PageView
 /** The right end of the usable band's middle part, from which the right-hand sections are laid out. */
 constexpr int bandRight (int contentWidth) noexcept   { return contentWidth - 236 > 52 ? contentWidth - 236 : 52; }
 
+/** The caption size at which the text fits the width: the size asked for, or smaller where the
+    text would otherwise lose its end (the four-speaker Height row, the zone detail line).
+*/
+float captionSizeToFit (const juce::String& text, float width, float size);
+
 /** The headers and captions the page always draws, as written (the painter sets them in capitals). */
 juce::StringArray fixedPageTexts();
 

@@ -1,6 +1,11 @@
 #include "EditorTestSupport.h"
 #include "editor/MeterTexts.h"
+#include "editor/PagePainter.h"
+#include "editor/ZoneTexts.h"
+#include "ui/BarMeter.h"
 #include "ui/Colours.h"
+#include "ui/Fonts.h"
+#include "ui/Typography.h"
 #include "ui/Readout.h"
 #include "ui/TopBar.h"
 
@@ -149,4 +154,73 @@ TEST_F (EditorMeters, ZoneMetersIgnoreMovesOfAHundredthAndFollowLargerOnes)
     published().zoneSharePercent[0] = 50.5f;
     tick();
     EXPECT_FLOAT_EQ (50.5f, front->getValue());
+}
+
+TEST_F (EditorMeters, ZonesTheLayoutLacksAreDrawnFaintWhileTheirMetersKeepShowing)
+{
+    auto& e = openEditor();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::create5point1());
+    layout.outputBuses.add (juce::AudioChannelSet::create5point1());
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+    processor.prepareToPlay (48000.0, 256);
+    published().zoneSharePercent[2] = 40.0f;
+    tick();
+
+    const auto image = page();
+
+    // Ink-dark pixels of each wet row's caption: Rear and Height are drawn in the hairline grey.
+    const auto darkPixels = [&image] (int zone)
+    {
+        int count = 0;
+        const auto y = 98 + 32 * zone;
+
+        for (int py = y; py < y + 20; ++py)
+            for (int px = 632; px < 758; ++px)
+                if (image.getPixelAt (px, py).getBrightness() < 0.6f)
+                    ++count;
+
+        return count;
+    };
+
+    EXPECT_GT (darkPixels (0), 10);
+    EXPECT_GT (darkPixels (1), 10);
+    EXPECT_EQ (0, darkPixels (2));
+    EXPECT_EQ (0, darkPixels (3));
+
+    kvui::BarMeter* rearMeter = nullptr;
+
+    for (auto* m : all<kvui::BarMeter> (e))
+        if (m->getBounds() == juce::Rectangle<int> (758, 160, 214, 12))
+            rearMeter = m;
+
+    ASSERT_NE (nullptr, rearMeter);
+    EXPECT_FLOAT_EQ (40.0f, rearMeter->getValue());
+}
+
+TEST (PageCaptions, LongCaptionsShrinkToTheirBoxInsteadOfLosingTheirEnd)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    const auto fullWidth = [] (const juce::String& text, float size)
+    {
+        return kvui::measureText (kvui::Fonts::get().sans (size, false, 0.14f), text.toUpperCase());
+    };
+
+    struct Case { juce::String text; float width, size; };
+    const Case cases[] = {
+        { kvedit::zoneWetCaption (3, 5), 122.0f, 10.5f },           // four height speakers
+        { kvedit::zoneDetailCaption (true), 812.0f, 11.0f },
+        { kvedit::fixedPageTexts()[12], 424.0f, 11.0f },           // the clarity guard's explanation
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_GT (fullWidth (c.text, c.size), c.width) << c.text << ": fits as it is, nothing to mend";
+        const auto fitted = kvedit::captionSizeToFit (c.text, c.width, c.size);
+        EXPECT_LE (fullWidth (c.text, fitted), c.width + 0.5f) << c.text;
+        EXPECT_GT (fitted, 0.75f * c.size) << c.text << ": still readable";
+    }
+
+    // Captions that fit keep their size.
+    EXPECT_FLOAT_EQ (10.5f, kvedit::captionSizeToFit (kvedit::zoneWetCaption (2, 5), 122.0f, 10.5f));
 }
