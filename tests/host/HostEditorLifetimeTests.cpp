@@ -58,6 +58,23 @@ namespace
     }
 }
 
+TEST (HostEditor, TheWindowOpensAtTheCompactPageSizeOnALargeScreen)
+{
+    auto plugin = loadVst3();
+    ASSERT_NE (nullptr, plugin) << "could not load " << KVNB_VST3_BUNDLE;
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+
+    if (display != nullptr && (display->userArea.getWidth() < 1108 || display->userArea.getHeight() < 558))
+        GTEST_SKIP() << "the screen is too small for the whole compact page";
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (nullptr, editor);
+    EXPECT_EQ (1060, editor->getWidth());
+    EXPECT_EQ (462, editor->getHeight());
+    plugin->editorBeingDeleted (editor.get());
+}
+
 TEST (HostEditor, OpeningAndClosingTheWindowWhileAudioRunsNeitherCrashesNorChangesTheSound)
 {
     constexpr int numBlocks = 1200;
