@@ -71,7 +71,7 @@ namespace
             const auto y = (float) (96 + 32 * i);
             const auto present = hasZone (meters.layoutIndex, i);
 
-            drawFittedCaption (g, zoneWetCaption (i, meters.layoutIndex), Box (632.0f, y + 2.0f, 122.0f, 20.0f),
+            drawFittedCaption (g, zoneWetCaption (i, meters.layoutIndex), Box (632.0f, y + 2.0f, 126.0f, 20.0f),
                                present ? Colours::ink : Colours::hair, 10.5f);
 
             g.setFont (kvui::Fonts::get().grotesk (12.5f, false, 0.0f));

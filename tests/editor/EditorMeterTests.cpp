@@ -208,7 +208,7 @@ TEST (PageCaptions, LongCaptionsShrinkToTheirBoxInsteadOfLosingTheirEnd)
 
     struct Case { juce::String text; float width, size; };
     const Case cases[] = {
-        { kvedit::zoneWetCaption (3, 5), 122.0f, 10.5f },           // four height speakers
+        { kvedit::zoneWetCaption (3, 5), 126.0f, 10.5f },           // four height speakers
         { kvedit::zoneDetailCaption (true), 812.0f, 11.0f },
         { kvedit::fixedPageTexts()[12], 424.0f, 11.0f },           // the clarity guard's explanation
     };
@@ -222,5 +222,5 @@ TEST (PageCaptions, LongCaptionsShrinkToTheirBoxInsteadOfLosingTheirEnd)
     }
 
     // Captions that fit keep their size.
-    EXPECT_FLOAT_EQ (10.5f, kvedit::captionSizeToFit (kvedit::zoneWetCaption (2, 5), 122.0f, 10.5f));
+    EXPECT_FLOAT_EQ (10.5f, kvedit::captionSizeToFit (kvedit::zoneWetCaption (2, 5), 126.0f, 10.5f));
 }
