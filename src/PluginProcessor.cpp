@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
+#include "PluginEditor.h"
 #include "FactoryPresets.h"
+#include "Lv2ParameterReport.h"
 #include "Parameters.h"
 #include "StateDocument.h"
 
@@ -252,6 +254,10 @@ void KorvaneNimbrelProcessor::applyFactoryPreset (int index)
     referencePreDelayMs.store (preset.masterPreDelayMs, std::memory_order_relaxed);
     lastSurroundPreDelayL = preset.zones[1].preDelayMs;   // a linked right side keeps the preset's value
     currentPreset.store (index);
+
+    // Also the values the preset left alone: an LV2 host may never have heard them.
+    // Still under applyingPreset, so the report is not taken for a new preset choice.
+    kvnb::reportParametersToLv2Host (*this);
     applyingPreset.store (false);
 }
 
@@ -349,6 +355,53 @@ void KorvaneNimbrelProcessor::handleAsyncUpdate()
 }
 
 //==============================================================================
+void KorvaneNimbrelProcessor::selectABSlot (int slot)
+{
+    abState.select (parameters, slot);
+    publishSlots();
+}
+
+void KorvaneNimbrelProcessor::copyActiveABSlotToOther()
+{
+    abState.copyActiveToOther (parameters);
+    publishSlots();
+}
+
+kvnb::SavedSlots KorvaneNimbrelProcessor::captureABSlots()
+{
+    kvnb::SavedSlots slots;
+
+    {
+        const juce::ScopedLock lock (publishedSlotsLock);
+        slots = publishedSlots;
+    }
+
+    // The active slot stands for what plays now.
+    const auto active = static_cast<size_t> (slots.active);
+    abState.capture (parameters, slots.slots[active]);
+    slots.valid[active] = true;
+    return slots;
+}
+
+void KorvaneNimbrelProcessor::publishSlots()
+{
+    auto copy = kvnb::copySlots (abState);
+    const juce::ScopedLock lock (publishedSlotsLock);
+    std::swap (publishedSlots, copy);   // the old copy is freed after the lock is let go
+}
+
+int KorvaneNimbrelProcessor::getActiveABSlot() const noexcept
+{
+    return abState.getActiveSlot();
+}
+
+void KorvaneNimbrelProcessor::resetMeters() noexcept
+{
+    meterResetRequested.store (true);
+    meterValues.showNeutralWatchers();
+}
+
+//==============================================================================
 const juce::String KorvaneNimbrelProcessor::getName() const   { return "Korvane Nimbrel"; }
 
 namespace
@@ -380,6 +433,10 @@ void KorvaneNimbrelProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     meterValues.publishFormat (static_cast<float> (engine.getSampleRate()),
                                juce::jmax (1, getTotalNumOutputChannels()),
                                static_cast<int> (engine.getLayout()));
+
+    // The LV2 client prepares once, while instantiating and after it began listening
+    // to the parameters, which the constructor runs too early for.
+    kvnb::reportParametersToLv2Host (*this);
 }
 
 void KorvaneNimbrelProcessor::releaseResources()
@@ -428,7 +485,7 @@ bool KorvaneNimbrelProcessor::isMidiEffect() const   { return false; }
 
 juce::AudioProcessorEditor* KorvaneNimbrelProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KorvaneNimbrelEditor (*this);
 }
 
 bool KorvaneNimbrelProcessor::hasEditor() const   { return true; }
@@ -442,15 +499,16 @@ void KorvaneNimbrelProcessor::changeProgramName (int, const juce::String&) {}
 //==============================================================================
 void KorvaneNimbrelProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // Hosts save from worker threads too: everything here only reads the processor.
+    const auto slots = captureABSlots();
     auto state = parameters.copyState();
-    abState.captureActive (parameters);
 
     kvnb::StateExtras extras;
-    extras.uiExpanded = uiExpanded;
+    extras.uiExpanded = uiExpanded.load();
     extras.referenceReverbTimeSec = referenceReverbTimeSec.load (std::memory_order_relaxed);
     extras.referencePreDelayMs = referencePreDelayMs.load (std::memory_order_relaxed);
 
-    if (auto xml = kvnb::buildStateDocument (std::move (state), abState, extras).createXml())
+    if (auto xml = kvnb::buildStateDocument (std::move (state), slots, extras).createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -461,7 +519,7 @@ void KorvaneNimbrelProcessor::setStateInformation (const void* data, int sizeInB
     if (! loaded.has_value())
         return;
 
-    uiExpanded = loaded->uiExpanded;
+    uiExpanded.store (loaded->uiExpanded);
 
     // Announced before the values land, so a block running meanwhile does not
     // take the loaded index for a newly chosen preset and play its stored values.
@@ -470,6 +528,7 @@ void KorvaneNimbrelProcessor::setStateInformation (const void* data, int sizeInB
 
     kvnb::restoreSlots (abState, loaded->abSlots);
     abState.captureActive (parameters);
+    publishSlots();
 
     // The load itself writes no preset and moves no linked pre-delay.
     const auto presetIndex = static_cast<int> (load (raw.preset));
@@ -484,6 +543,10 @@ void KorvaneNimbrelProcessor::setStateInformation (const void* data, int sizeInB
     referencePreDelayMs.store (loaded->referencePreDelayMs.value_or (load (raw.masterPreDelay)),
                                std::memory_order_relaxed);
     lastSurroundPreDelayL = load (raw.zones[1].preDelay);
+
+    // The framework reports only the values the load changed; a host that never
+    // knew the others would keep showing its own.
+    kvnb::reportParametersToLv2Host (*this);
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "MeterValues.h"
 #include "dsp/NimbrelEngine.h"
 #include "ParameterSnapshot.h"
+#include "StateDocument.h"
 #include "ui/ABState.h"
 
 #include <array>
@@ -66,17 +67,28 @@ public:
     float getReferenceReverbTimeSec() const noexcept               { return referenceReverbTimeSec.load (std::memory_order_relaxed); }
     float getReferencePreDelayMs() const noexcept                  { return referencePreDelayMs.load (std::memory_order_relaxed); }
 
-    kvui::ABState& getABState() noexcept                           { return abState; }
+    /** A/B comparison, message thread only. Selecting recalls the target slot into
+        the parameters; copying leaves the parameters alone. */
+    void selectABSlot (int slot);
+    void copyActiveABSlotToOther();
+    int getActiveABSlot() const noexcept;
+
+    /** Both slots as a save stores them, the active one holding the current values.
+        Safe from any thread. */
+    kvnb::SavedSlots captureABSlots();
+
+    /** Read-only view of both slots for the message thread. */
     const kvui::ABState& getABState() const noexcept               { return abState; }
 
-    bool isUiExpanded() const noexcept                             { return uiExpanded; }
-    void setUiExpanded (bool shouldBeExpanded) noexcept            { uiExpanded = shouldBeExpanded; }
+    bool isUiExpanded() const noexcept                             { return uiExpanded.load(); }
+    void setUiExpanded (bool shouldBeExpanded) noexcept            { uiExpanded.store (shouldBeExpanded); }
 
-    void requestMeterReset() noexcept                              { meterResetRequested.store (true); }
+    /** Asks the audio thread to restart its measurements and shows the neutral
+        watcher values at once, so a reset reads right before the next block. */
+    void resetMeters() noexcept;
 
     /** What the audio thread measured, published once per block; the editor loads
         each field on its own. */
-    kvnb::MeterValues& getMeterValues() noexcept                   { return meterValues; }
     const kvnb::MeterValues& getMeterValues() const noexcept       { return meterValues; }
 
     class PresetListener;
@@ -124,6 +136,7 @@ private:
     };
 
     void cacheRawParameters();
+    void publishSlots();
     bool valuesMatchPreset (int index) const;
     void followSurroundLink();
     float currentValue (const char* parameterId) const;
@@ -139,7 +152,13 @@ private:
     kvnb::MeterValues meterValues;
 
     kvui::ABState abState { juce::StringArray { "bypass" } };   // switching slots never flips the internal bypass
-    bool uiExpanded = false;
+
+    // What a save reads of the slots: a copy the message thread refreshes after each
+    // change, so a host saving from a worker never meets a slot half rewritten. The
+    // lock guards the copy only and is never held while the host is called.
+    juce::CriticalSection publishedSlotsLock;
+    kvnb::SavedSlots publishedSlots;
+    std::atomic<bool> uiExpanded { false };   // saved from whatever thread the host saves on
     std::atomic<bool> applyingPreset { false };
     std::atomic<bool> meterResetRequested { false };
     int lastPresetIndex = 0;

@@ -252,13 +252,13 @@ namespace
             child.removeProperty (valueKey, nullptr);
     }
 
-    juce::ValueTree slotElement (const kvui::ABState& abState, int index)
+    juce::ValueTree slotElement (const SavedSlots& abSlots, int index)
     {
         juce::ValueTree slot (slotType);
         slot.setProperty (indexKey, index, nullptr);
-        slot.setProperty (validKey, abState.isSlotValid (index), nullptr);
+        slot.setProperty (validKey, abSlots.valid[(size_t) index], nullptr);
 
-        for (const auto& [id, value] : abState.getSlot (index))
+        for (const auto& [id, value] : abSlots.slots[(size_t) index])
             slot.setProperty (juce::Identifier (id), static_cast<double> (value), nullptr);
 
         return slot;
@@ -266,7 +266,21 @@ namespace
 }
 
 //==============================================================================
-juce::ValueTree buildStateDocument (juce::ValueTree parameterState, const kvui::ABState& abState,
+SavedSlots copySlots (const kvui::ABState& abState)
+{
+    SavedSlots copy;
+
+    for (int s = 0; s < 2; ++s)
+    {
+        copy.slots[(size_t) s] = abState.getSlot (s);
+        copy.valid[(size_t) s] = abState.isSlotValid (s);
+    }
+
+    copy.active = abState.getActiveSlot();
+    return copy;
+}
+
+juce::ValueTree buildStateDocument (juce::ValueTree parameterState, const SavedSlots& abSlots,
                                     const StateExtras& extras)
 {
     for (auto child = parameterState.getChildWithName (abType); child.isValid();
@@ -274,9 +288,9 @@ juce::ValueTree buildStateDocument (juce::ValueTree parameterState, const kvui::
         parameterState.removeChild (child, nullptr);
 
     juce::ValueTree ab (abType);
-    ab.setProperty (activeKey, abState.getActiveSlot(), nullptr);
-    ab.appendChild (slotElement (abState, 0), nullptr);
-    ab.appendChild (slotElement (abState, 1), nullptr);
+    ab.setProperty (activeKey, abSlots.active, nullptr);
+    ab.appendChild (slotElement (abSlots, 0), nullptr);
+    ab.appendChild (slotElement (abSlots, 1), nullptr);
 
     parameterState.appendChild (ab, nullptr);
     parameterState.setProperty (uiExpandedKey, extras.uiExpanded, nullptr);

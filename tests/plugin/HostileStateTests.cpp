@@ -299,7 +299,7 @@ namespace
                [] (KorvaneNimbrelProcessor& p)
                {
                    EXPECT_EQ (idsOf (p.getABState().getSlot (1)), juce::StringArray ({ "notAParameter", "dryWet" }));
-                   p.getABState().select (p.getParameters(), 1);
+                   p.selectABSlot (1);
                    EXPECT_FLOAT_EQ (plain (p, "bypass"), 0.0f);
                    EXPECT_FLOAT_EQ (plain (p, "dryWet"), 90.0f);
                });
@@ -322,7 +322,7 @@ namespace
         {
             setPlain (p, "dryWet", 64.0f);
             setPlain (p, "roomSize", 0.7f);
-            p.getABState().select (p.getParameters(), 1);
+            p.selectABSlot (1);
             setPlain (p, "outputTrim", -5.0f);
             p.setUiExpanded (true);
         }
