@@ -40,7 +40,6 @@ TEST (ComponentProperties, FindHintIdTakesTheNearestIdentifierOnTheWayUp)
 
 TEST (ScopedLookAndFeel, TheComponentAndItsChildrenLetGoWhenTheScopeEnds)
 {
-    juce::ScopedJuceInitialiser_GUI juceInit;
     kvui::LookAndFeel kit (kvui::Colours::reverb, kvui::Colours::cream);
     juce::Component editor, child;
     editor.addAndMakeVisible (child);
