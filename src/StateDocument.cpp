@@ -1,4 +1,5 @@
 #include "StateDocument.h"
+#include "ParameterTable.h"
 
 #include <cmath>
 #include <set>
@@ -316,9 +317,9 @@ std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
     LoadedState loaded;
     loaded.uiExpanded = readBool (stored.getProperty (uiExpandedKey));
     loaded.referenceReverbTimeSec = readWithinRange (stored.getProperty (referenceReverbTimeKey),
-                                                     parameters.getParameter ("masterReverbTime"));
+                                                     parameters.getParameter (parameterId (Param::masterReverbTime)));
     loaded.referencePreDelayMs = readWithinRange (stored.getProperty (referencePreDelayKey),
-                                                  parameters.getParameter ("masterPreDelay"));
+                                                  parameters.getParameter (parameterId (Param::masterPreDelay)));
 
     // Rebuilt under the tree's own type, so a root spelled in another case is saved
     // correctly next time.
@@ -327,7 +328,7 @@ std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
 
     juce::var presetDefault (0.0);
 
-    if (const auto* preset = parameters.getParameter ("preset"))
+    if (const auto* preset = parameters.getParameter (parameterId (Param::preset)))
         presetDefault = static_cast<double> (preset->convertFrom0to1 (preset->getDefaultValue()));
 
     auto presetValue = presetDefault;
@@ -348,13 +349,13 @@ std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
         // The tree binds any child by its "id", whatever its type; the last one counts.
         cleanParameterValue (child, parameters);
 
-        if (child.getProperty (idKey).toString() == "preset")
+        if (child.getProperty (idKey).toString() == parameterId (Param::preset))
             presetValue = child.getProperty (valueKey, presetDefault);
 
         loaded.parameterState.appendChild (child, nullptr);
     }
 
-    if (const auto* preset = parameters.getParameter ("preset"))
+    if (const auto* preset = parameters.getParameter (parameterId (Param::preset)))
         loaded.presetIndex = static_cast<int> (preset->convertFrom0to1 (preset->convertTo0to1 (static_cast<float> (presetValue))));
 
     return loaded;

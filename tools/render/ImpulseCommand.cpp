@@ -152,7 +152,7 @@ void describeZones (const ZoneDecayCollector& zones, RenderReport& report,
 
 juce::String plotTitle (OfflineHost& host, Layout layout, double sampleRate)
 {
-    auto* preset = host.getProcessor().getParameters().getParameter ("preset");
+    auto* preset = host.getProcessor().getParameters().getParameter (kvnb::parameterId (kvnb::Param::preset));
     return "Energy decay per zone  -  " + (preset != nullptr ? preset->getCurrentValueAsText() : juce::String())
            + ", " + layoutName (layout) + ", " + juce::String (sampleRate / 1000.0, 1) + " kHz";
 }
