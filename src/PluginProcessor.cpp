@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "FactoryPresets.h"
+#include "LayoutChannelSets.h"
 #include "Parameters.h"
 #include "StateDocument.h"
 
@@ -286,28 +287,10 @@ void KorvaneNimbrelProcessor::resetMeters() noexcept
 //==============================================================================
 const juce::String KorvaneNimbrelProcessor::getName() const   { return "Korvane Nimbrel"; }
 
-namespace
-{
-    /** The engine's layout for a bus: the six named sets, else by channel count. */
-    kvnb::Layout layoutOfChannelSet (const juce::AudioChannelSet& set)
-    {
-        using Set = juce::AudioChannelSet;
-
-        if (set == Set::mono())                 return kvnb::Layout::Mono;
-        if (set == Set::stereo())               return kvnb::Layout::Stereo;
-        if (set == Set::create5point1())        return kvnb::Layout::Surround5_1;
-        if (set == Set::create7point1())        return kvnb::Layout::Surround7_1;
-        if (set == Set::create7point1point2())  return kvnb::Layout::Surround7_1_2;
-        if (set == Set::create7point1point4())  return kvnb::Layout::Surround7_1_4;
-
-        return kvnb::layoutForChannelCount (set.size());
-    }
-}
-
 void KorvaneNimbrelProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     const auto* output = getBus (false, 0);
-    const auto layout = layoutOfChannelSet (output != nullptr ? output->getCurrentLayout() : juce::AudioChannelSet::stereo());
+    const auto layout = kvnb::layoutOfChannelSet (output != nullptr ? output->getCurrentLayout() : juce::AudioChannelSet::stereo());
 
     engine.configure (sampleRate, samplesPerBlock, layout);
     setLatencySamples (0);

@@ -1,4 +1,5 @@
 #include "StateDocument.h"
+#include "NumberScanner.h"
 #include "ParameterTable.h"
 
 #include <cmath>
@@ -143,44 +144,6 @@ namespace
             keepFirstOfEachProperty (child);
     }
 
-    /** A decimal number and nothing else: optional sign, digits with an optional
-        point, an optional exponent. Words such as nan or inf, hexadecimal and
-        trailing text are not numbers here. */
-    bool isDecimalNumber (const juce::String& text)
-    {
-        auto p = text.getCharPointer();
-        auto digits = 0;
-
-        if (*p == '+' || *p == '-')
-            ++p;
-
-        for (; p.isDigit(); ++p)
-            ++digits;
-
-        if (*p == '.')
-            for (++p; p.isDigit(); ++p)
-                ++digits;
-
-        if (digits == 0)
-            return false;
-
-        if (*p == 'e' || *p == 'E')
-        {
-            ++p;
-
-            if (*p == '+' || *p == '-')
-                ++p;
-
-            if (! p.isDigit())
-                return false;
-
-            while (p.isDigit())
-                ++p;
-        }
-
-        return p.isEmpty();
-    }
-
     /** An attribute as a finite number, if it is one. */
     std::optional<double> readNumber (const juce::var& value)
     {
@@ -189,11 +152,12 @@ namespace
         if (value.isString())
         {
             const auto text = value.toString().trim();
+            const auto scanned = scanNumber ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
 
-            if (! isDecimalNumber (text))
+            if (! scanned.has_value())
                 return {};
 
-            number = text.getDoubleValue();
+            number = *scanned;
         }
         else if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool())
         {
