@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 
+#include "LayoutChannelSets.h"
 #include "Parameters.h"
 #include "editor/HintTooltips.h"
 #include "editor/MeterTexts.h"
@@ -12,11 +13,13 @@
 
 namespace
 {
-    // The one place the status line learns a layout's name.
+    // The status line sets it in capitals, so the plain names read as "STEREO", "7.1.4".
     juce::String layoutNameForStatus (int layoutIndex)
     {
-        static const char* const names[] = { "Mono", "Stereo", "5.1", "7.1", "7.1.2", "7.1.4" };
-        return juce::isPositiveAndBelow (layoutIndex, 6) ? juce::String (names[layoutIndex]) : juce::String ("Unknown");
+        if (juce::isPositiveAndBelow (layoutIndex, (int) kvnb::kAllLayouts.size()))
+            return kvnb::layoutName (kvnb::kAllLayouts[(size_t) layoutIndex]);
+
+        return "Unknown";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "KvFontData.h"
+#include "LayoutChannelSets.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "editor/MeterTexts.h"
@@ -278,7 +279,8 @@ namespace
             kvedit::MeterSnapshot meters;
             meters.layoutIndex = layout;
             meters.binauralActive = true;
-            texts.sans.add (kvedit::statusLine (meters, "Unknown").toUpperCase());
+            const auto name = layout < 6 ? kvnb::layoutName (kvnb::kAllLayouts[(size_t) layout]) : juce::String ("Unknown");
+            texts.sans.add (kvedit::statusLine (meters, name).toUpperCase());
         }
 
         for (auto present : { false, true })
