@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "ParameterRanges.h"
+#include "ParameterTable.h"
 
 namespace kvnb
 {

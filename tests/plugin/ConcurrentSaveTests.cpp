@@ -102,9 +102,13 @@ TEST (ConcurrentSave, StatesSavedDuringSwitchesPresetsAndLoadsAllLoad)
         EXPECT_EQ (fresh.isUiExpanded(), xml->getBoolAttribute ("uiExpanded"));
         EXPECT_EQ (fresh.getActiveABSlot(), active);
 
+        auto savedDryWet = -1.0f;
+
         for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
             if (param->getStringAttribute ("id") == "dryWet")
-                EXPECT_FLOAT_EQ (plain (fresh, "dryWet"), static_cast<float> (param->getDoubleAttribute ("value")));
+                savedDryWet = static_cast<float> (param->getDoubleAttribute ("value"));
+
+        EXPECT_FLOAT_EQ (plain (fresh, "dryWet"), savedDryWet);
     }
 
     // The saves met the message thread in both slots and both views.

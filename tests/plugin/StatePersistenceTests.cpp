@@ -110,7 +110,6 @@ namespace
 
 TEST_F (StatePersistenceTest, RoundTripIntoAFreshInstance)
 {
-    const auto& ab = processor.getABState();
     setPlain (processor, "dryWet", 55.0f);
     setPlain (processor, "heightHighCut", 7000.0f);
     setPlain (processor, "lfeMode", 1.0f);
