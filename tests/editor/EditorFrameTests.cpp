@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "ui/Colours.h"
 
 namespace
 {
@@ -152,4 +153,36 @@ TEST_F (EditorFrame, EveryControlSitsOnTheScrollingPage)
         ASSERT_NE (nullptr, c) << id;
         EXPECT_TRUE (page->isParentOf (c)) << id;
     }
+}
+
+TEST_F (EditorFrame, PaintsTheCreamPageWithItsRulesForEachForm)
+{
+    userArea = juce::Rectangle<int> (0, 0, 2560, 1440);
+    auto& e = openEditor();
+
+    const auto shoot = [&e]
+    {
+        return e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::ARGB);
+    };
+
+    const auto near = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) < 24;
+    };
+
+    namespace Colours = kvui::Colours;
+    const auto compact = shoot();
+    ASSERT_EQ (1060, compact.getWidth());
+    EXPECT_TRUE (near (Colours::reverb, compact.getPixelAt (100, 300))) << "brand panel";
+    EXPECT_TRUE (near (Colours::cream, compact.getPixelAt (620, 215))) << "page";
+    EXPECT_TRUE (near (Colours::ink, compact.getPixelAt (700, 62))) << "rule under the top bar";
+    EXPECT_TRUE (near (Colours::ink, compact.getPixelAt (700, 462 - 68))) << "rule above the status line";
+    EXPECT_TRUE (near (Colours::cream, compact.getPixelAt (700, 346))) << "no expanded bands";
+
+    e.setExpanded (true);
+    const auto expanded = shoot();
+    ASSERT_EQ (1320, expanded.getWidth());
+    EXPECT_TRUE (near (Colours::ink, expanded.getPixelAt (700, 346))) << "rule above the zone detail";
+    EXPECT_TRUE (near (Colours::ink, expanded.getPixelAt (1200, 852 - 68))) << "rule above the status line";
+    EXPECT_TRUE (near (Colours::reverb, expanded.getPixelAt (100, 800))) << "brand panel down the whole page";
 }

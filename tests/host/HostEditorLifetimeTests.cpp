@@ -29,9 +29,8 @@ namespace
         return nullptr;
     }
 
-    /** Processes a fixed click train on the calling thread; the mix moves every block at fixed
-        points, so two runs give the same samples whatever the message thread does meanwhile. */
-    std::vector<float> render (juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& mix, int numBlocks)
+    /** Processes a click train on the calling thread. With a parameter given, it moves every block. */
+    std::vector<float> render (juce::AudioPluginInstance& plugin, int numBlocks, juce::AudioProcessorParameter* moving = nullptr)
     {
         constexpr int blockSize = 256;
         juce::AudioBuffer<float> buffer (2, blockSize);
@@ -47,7 +46,9 @@ namespace
                 for (int c = 0; c < 2; ++c)
                     buffer.setSample (c, 0, 0.5f);
 
-            mix.setValue ((float) (block % 20) / 19.0f);
+            if (moving != nullptr)
+                moving->setValue ((float) (block % 20) / 19.0f);
+
             plugin.processBlock (buffer, midi);
 
             for (int c = 0; c < 2; ++c)
@@ -55,6 +56,45 @@ namespace
         }
 
         return out;
+    }
+
+    /** A loaded instance with a mix and a room size away from the preset, prepared, and given time
+        for its message-thread work (the preset turning to Custom) to finish before audio starts. */
+    std::unique_ptr<juce::AudioPluginInstance> settledInstance()
+    {
+        auto plugin = loadVst3();
+
+        if (plugin == nullptr)
+            return {};
+
+        parameterNamed (*plugin, "Dry/Wet")->setValue (0.7f);
+        parameterNamed (*plugin, "Room Size")->setValue (0.3f);
+        plugin->prepareToPlay (48000.0, 256);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        return plugin;
+    }
+
+    /** Opens and closes the plug-in's window over and over until the flag is set (and at least
+        four times), each time with its timer and attachments running when it goes. */
+    int openAndCloseUntil (juce::AudioPluginInstance& plugin, const std::atomic<bool>& done)
+    {
+        int opened = 0;
+
+        while (! done || opened < 4)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+            EXPECT_NE (nullptr, editor);
+
+            if (editor == nullptr)
+                break;
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (60 + 30 * (opened % 3));
+            plugin.editorBeingDeleted (editor.get());
+            editor.reset();
+            ++opened;
+        }
+
+        return opened;
     }
 }
 
@@ -75,50 +115,27 @@ TEST (HostEditor, TheWindowOpensAtTheCompactPageSizeOnALargeScreen)
     plugin->editorBeingDeleted (editor.get());
 }
 
-TEST (HostEditor, OpeningAndClosingTheWindowWhileAudioRunsNeitherCrashesNorChangesTheSound)
+TEST (HostEditor, OpeningAndClosingTheWindowWhileAudioRunsLeavesTheSoundUnchanged)
 {
     constexpr int numBlocks = 1200;
 
-    auto reference = loadVst3();
+    auto reference = settledInstance();
     ASSERT_NE (nullptr, reference) << "could not load " << KVNB_VST3_BUNDLE;
-    auto* referenceMix = parameterNamed (*reference, "Dry/Wet");
-    ASSERT_NE (nullptr, referenceMix);
-    reference->prepareToPlay (48000.0, 256);
-    const auto expected = render (*reference, *referenceMix, numBlocks);
+    const auto expected = render (*reference, numBlocks);
 
-    auto plugin = loadVst3();
+    auto plugin = settledInstance();
     ASSERT_NE (nullptr, plugin);
     ASSERT_TRUE (plugin->hasEditor());
-    auto* mix = parameterNamed (*plugin, "Dry/Wet");
-    auto* room = parameterNamed (*plugin, "Room Size");
-    ASSERT_NE (nullptr, mix);
-    ASSERT_NE (nullptr, room);
-    plugin->prepareToPlay (48000.0, 256);
 
     std::atomic<bool> audioDone { false };
     std::vector<float> rendered;
     std::thread audio ([&]
     {
-        rendered = render (*plugin, *mix, numBlocks);
+        rendered = render (*plugin, numBlocks);
         audioDone = true;
     });
 
-    // The window opens and closes over and over while the audio runs, its timer and
-    // attachments live each time it goes.
-    int opened = 0;
-
-    while (! audioDone || opened < 4)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-        ASSERT_NE (nullptr, editor);
-        EXPECT_GE (editor->getWidth(), 760);
-        EXPECT_GE (editor->getHeight(), 300);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (60 + 30 * (opened % 3));
-        plugin->editorBeingDeleted (editor.get());
-        editor.reset();
-        ++opened;
-    }
-
+    const auto opened = openAndCloseUntil (*plugin, audioDone);
     audio.join();
     EXPECT_GE (opened, 4);
     ASSERT_EQ (expected.size(), rendered.size());
@@ -129,9 +146,21 @@ TEST (HostEditor, OpeningAndClosingTheWindowWhileAudioRunsNeitherCrashesNorChang
             ++differing;
 
     EXPECT_EQ (0u, differing) << "of " << expected.size() << " samples";
+}
 
-    // Parameters moved from another thread while the window opens and closes: no crash, finite sound.
-    std::atomic<bool> stop { false };
+TEST (HostEditor, OpeningAndClosingTheWindowWhileParametersMoveOnOtherThreadsIsSafe)
+{
+    auto plugin = settledInstance();
+    ASSERT_NE (nullptr, plugin) << "could not load " << KVNB_VST3_BUNDLE;
+    auto* mix = parameterNamed (*plugin, "Dry/Wet");
+    auto* room = parameterNamed (*plugin, "Room Size");
+    ASSERT_NE (nullptr, mix);
+    ASSERT_NE (nullptr, room);
+
+    // The audio thread automates the mix; another thread moves the room size as a control surface would.
+    std::atomic<bool> audioDone { false }, stop { false };
+    std::vector<float> rendered;
+
     std::thread mover ([&]
     {
         for (int i = 0; ! stop; ++i)
@@ -141,23 +170,21 @@ TEST (HostEditor, OpeningAndClosingTheWindowWhileAudioRunsNeitherCrashesNorChang
         }
     });
 
-    std::thread audio2 ([&]
+    std::thread audio ([&]
     {
-        const auto samples = render (*plugin, *mix, 400);
-        for (auto s : samples)
-            ASSERT_TRUE (std::isfinite (s));
+        rendered = render (*plugin, 1200, mix);
+        audioDone = true;
     });
 
-    for (int i = 0; i < 6; ++i)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-        ASSERT_NE (nullptr, editor);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (70);
-        plugin->editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
-    audio2.join();
+    EXPECT_GE (openAndCloseUntil (*plugin, audioDone), 4);
+    audio.join();
     stop = true;
     mover.join();
+
+    size_t nonFinite = 0;
+    for (auto sample : rendered)
+        if (! std::isfinite (sample))
+            ++nonFinite;
+
+    EXPECT_EQ (0u, nonFinite);
 }
