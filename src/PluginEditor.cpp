@@ -424,13 +424,15 @@ void KorvaneNimbrelEditor::timerCallback()
 {
     refreshMeters();
 
-    const auto band = kvedit::liveBand (contentWidth, contentHeight, scrollHost.page.getWidth(), scrollHost.page.getHeight());
+    // Only the painted texts that follow the meters; the meters, readout and buttons repaint
+    // themselves when their values move.
+    for (auto box : kvedit::liveBoxes (contentWidth, contentHeight, expanded))
+    {
+        box = box.getIntersection (scrollHost.page.getLocalBounds());
 
-    if (! band.body.isEmpty())
-        scrollHost.page.repaint (band.body);
-
-    if (! band.bottom.isEmpty())
-        scrollHost.page.repaint (band.bottom);
+        if (! box.isEmpty())
+            scrollHost.page.repaint (box);
+    }
 }
 
 //==============================================================================

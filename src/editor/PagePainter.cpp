@@ -177,19 +177,35 @@ void paintPage (juce::Graphics& g, const PageView& view)
     g.drawText (texts::wordmark, Box (R + 126.0f, Hc - 62.0f, 84.0f, 18.0f), right, false);
 }
 
-LiveBand liveBand (int contentWidth, int contentHeight, int pageWidth, int pageHeight)
+std::array<juce::Rectangle<int>, 13> liveBoxes (int contentWidth, int contentHeight, bool expanded)
 {
-    const auto rightEdge = juce::jmin (pageWidth, bandRight (contentWidth) + 210);
+    using Box = juce::Rectangle<int>;
+    const auto R = bandRight (contentWidth);
+    std::array<Box, 13> boxes;
+    size_t n = 0;
 
-    if (rightEdge < 262)
-        return {};
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto y = 96 + 32 * i;
+        boxes[n++] = Box (632, y + 2, 126, 20);
+        boxes[n++] = Box (R + 160, y, 50, 22);
+    }
 
-    const auto bodyBottom = juce::jmin (pageHeight, juce::jmax (contentHeight, 80));
-    const auto stripTop = juce::jmax (contentHeight - 36, 0);
-    const auto stripBottom = juce::jmin (pageHeight, contentHeight);
+    boxes[n++] = Box (882, 303, 150, 14);
+    boxes[n++] = Box (262, contentHeight - 63, (R - 52) / 2 + 1, 20);
 
-    return { juce::Rectangle<int>::leftTopRightBottom (262, 80, rightEdge, juce::jmax (80, bodyBottom)),
-             juce::Rectangle<int>::leftTopRightBottom (262, stripTop, rightEdge, juce::jmax (stripTop, stripBottom)) };
+    if (expanded)
+    {
+        boxes[n++] = Box (262, 352, 812, 16);
+        boxes[n++] = Box (262, 497, 812, 28);     // the one-line caption, or Surround's two lines
+        boxes[n++] = Box (642, 730, 300, 16);
+    }
+
+    for (auto& box : boxes)
+        if (! box.isEmpty())
+            box = box.expanded (2);
+
+    return boxes;
 }
 
 } // namespace kvedit

@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+
 namespace kvedit
 {
 
@@ -32,14 +34,13 @@ juce::StringArray fixedPageTexts();
 /** Draws the section headers, rules, captions and live texts over the page's cream fill. */
 void paintPage (juce::Graphics&, const PageView&);
 
-/** The parts of a page of that size whose pixels follow the meters: everything right of the brand
-    panel below the top bar, and the bottom strip with the status line. Rectangles may be empty.
+/** The boxes of the page whose pixels follow the meters and the layout: each zone wet row's
+    caption and percentage, the guard line and the status line, and on the expanded page the zone
+    detail header and caption and the guard state line. The painter draws nothing else that a
+    timer tick can change, so repainting these (and the widgets that repaint themselves) keeps the
+    picture while leaving the knobs and the rest of the page alone. Each box has two pixels to
+    spare around its text for the glyphs' antialiased edges; unused entries are empty.
 */
-struct LiveBand
-{
-    juce::Rectangle<int> body, bottom;
-};
-
-LiveBand liveBand (int contentWidth, int contentHeight, int pageWidth, int pageHeight);
+std::array<juce::Rectangle<int>, 13> liveBoxes (int contentWidth, int contentHeight, bool expanded);
 
 } // namespace kvedit

@@ -344,3 +344,33 @@ TEST_F (TextDrawing, BrandPanelDrawsTheMarkOnlyWhenTallEnough)
         EXPECT_EQ (height >= 361 ? 60 : 0, floor);
     }
 }
+
+TEST_F (TextDrawing, ACaptionTooLongForItsBoxIsNarrowedAndKeepsEveryLetter)
+{
+    // A knob's caption strip: 104 pixels for "DUCKER THRESHOLD", which needs more.
+    const auto draw = [] (const juce::String& text)
+    {
+        juce::Image image (juce::Image::ARGB, 140, 18, true);
+        juce::Graphics g (image);
+        g.fillAll (Colours::cream);
+        kvui::drawCaption (g, text, { 18.0f, 0.0f, 104.0f, 18.0f }, juce::Justification::centred, Colours::ink, 11.5f);
+        return image;
+    };
+
+    ASSERT_GT (kvui::measureText (kvui::Fonts::get().sans (11.5f, false, 0.14f), "DUCKER THRESHOLD"), 104.0f);
+
+    const auto whole = draw ("Ducker Threshold");
+    const auto shortened = draw ("Ducker Threshol");
+    int differing = 0, outside = 0;
+
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 140; ++x)
+        {
+            differing += whole.getPixelAt (x, y) != shortened.getPixelAt (x, y) ? 1 : 0;
+            outside += (x < 18 || x >= 122) && ! kvtest::near (whole.getPixelAt (x, y), Colours::cream, 4) ? 1 : 0;
+        }
+
+    // Cut to fit, both would lose letters until they looked alike; narrowed, the last D shows.
+    EXPECT_GT (differing, 20);
+    EXPECT_EQ (0, outside);
+}
