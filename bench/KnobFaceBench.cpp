@@ -1,5 +1,5 @@
-// One knob face painted with its dome from the cache and with every layer drawn afresh, at the
-// editor's knob size, 1 and 2 device pixels per unit.
+// One knob face on the cream page, painted with its static layers from the cache and with every
+// layer drawn afresh, at the editor's knob size, 1 and 2 device pixels per unit.
 
 #include "ui/Colours.h"
 #include "ui/KnobFace.h"
@@ -23,9 +23,9 @@ namespace
         {
             g.fillAll (kvui::Colours::cream);
             position = position >= 1.0f ? 0.0f : position + 0.01f;
-            (cached ? kvui::knobs::knurledDome : kvui::knobs::knurledDomeUncached)
-                (g, { 2.0f, 2.0f, 100.0f, 72.0f }, position, 1.25f * juce::MathConstants<float>::pi,
-                 2.75f * juce::MathConstants<float>::pi, kvui::Colours::reverb, true);
+            kvui::knobs::knurledDome (g, { 2.0f, 2.0f, 100.0f, 72.0f }, position, 1.25f * juce::MathConstants<float>::pi,
+                                      2.75f * juce::MathConstants<float>::pi, kvui::Colours::reverb, true,
+                                      cached ? std::optional<juce::Colour> (kvui::Colours::cream) : std::nullopt);
         }
     }
 }

@@ -17,6 +17,12 @@ namespace
         static const juce::Identifier id ("hintId");
         return id;
     }
+
+    const juce::Identifier& flatBackgroundProperty()
+    {
+        static const juce::Identifier id ("kvFlatBackground");
+        return id;
+    }
 }
 
 void setRole (juce::Component& component, const juce::String& role)
@@ -52,6 +58,25 @@ juce::String findHintId (const juce::Component* component)
     }
 
     return {};
+}
+
+void setFlatBackground (juce::Component& component, juce::Colour colour)
+{
+    component.getProperties().set (flatBackgroundProperty(), (juce::int64) colour.getARGB());
+}
+
+std::optional<juce::Colour> findFlatBackground (const juce::Component* component)
+{
+    for (auto* c = component; c != nullptr; c = c->getParentComponent())
+    {
+        if (c->getAlpha() < 1.0f)
+            return std::nullopt;
+
+        if (const auto* colour = c->getProperties().getVarPointer (flatBackgroundProperty()))
+            return juce::Colour ((juce::uint32) (juce::int64) *colour);
+    }
+
+    return std::nullopt;
 }
 
 } // namespace kvui

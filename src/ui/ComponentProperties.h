@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace kvui
 {
 
@@ -30,5 +32,16 @@ juce::String hintIdOf (const juce::Component&);
     explains itself with the knob's text.
 */
 juce::String findHintId (const juce::Component*);
+
+/** Declares that the component fills itself with one flat colour wherever its children do not
+    paint, so a child may put down pixels precomposed on that colour (the knob faces do).
+*/
+void setFlatBackground (juce::Component&, juce::Colour);
+
+/** The flat colour behind the component: the nearest declaration on the component or a parent.
+    Nothing when a translucent component lies on the way (its children are composed on a
+    transparent layer) or when none up to the top of the hierarchy declares one.
+*/
+std::optional<juce::Colour> findFlatBackground (const juce::Component*);
 
 } // namespace kvui

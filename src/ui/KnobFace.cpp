@@ -143,32 +143,32 @@ namespace
     }
 
     //==============================================================================
-    /** Rendered domes, keyed by everything that changes their pixels: the scale, the accent, the
+    /** Rendered faces without their value: the page's flat colour with the shadow, the dome and
+        its outline composed onto it in the order they are drawn live, so every pixel is opaque
+        and goes down as a copy. Blending the translucent layers onto a transparent image instead
+        would round their edges differently from blending them onto the page.
+
+        Keyed by everything that changes those pixels: the scale, the accent, the background, the
         device pixels per unit and where the centre falls within a device pixel (antialiasing
         depends on it). The enabled state changes only the arc and the pointer, so it is no key.
-
-        The shadow and the dome's outline stay out of the image and are drawn onto the page each
-        time: the shadow's layers are so faint (alpha 4 of 255) that stacked on a transparent image
-        they lose their colour to 8-bit rounding, and the outline, laid over the dome's
-        half-covered edge pixels, would round differently blended once than blended in turn.
 
         A few knob sizes and one accent make a handful of entries; past the limit the oldest goes.
         Message thread only, like all painting.
     */
-    class DomeCache
+    class FaceCache
     {
     public:
         struct Key
         {
             float s;
-            juce::uint32 accent;
+            juce::uint32 accent, background;
             float pixelScale;
             float phaseX, phaseY;
 
             bool operator== (const Key& other) const noexcept
             {
-                return s == other.s && accent == other.accent && pixelScale == other.pixelScale
-                    && phaseX == other.phaseX && phaseY == other.phaseY;
+                return s == other.s && accent == other.accent && background == other.background
+                    && pixelScale == other.pixelScale && phaseX == other.phaseX && phaseY == other.phaseY;
             }
         };
 
@@ -176,10 +176,25 @@ namespace
         {
             Key key;
             juce::Image image;
-            juce::Point<int> offset;    // the image's origin relative to the centre's device pixel
+            juce::Rectangle<int> box;   // the image's device pixels relative to the centre's pixel
         };
 
-        /** The entry for the key; a missing one is rendered for a dome centred at c, whose
+        /** The device pixels, relative to the pixel holding the centre, that the static layers
+            reach: the shadow, offset downwards, is the largest of them.
+        */
+        static juce::Rectangle<int> boxFor (Geometry geometry, float pixelScale, juce::Point<float> phase)
+        {
+            const auto k = pixelScale;
+            const auto reach = (geometry.R + 1.32f * geometry.s) * k + 2.0f;
+            const auto drop = 1.7f * geometry.s * k;
+            const auto left = (int) std::floor (phase.x - reach);
+            const auto top = (int) std::floor (phase.y - reach);
+            const auto right = (int) std::ceil (phase.x + reach);
+            const auto bottom = (int) std::ceil (phase.y + reach + drop);
+            return { left, top, right - left, bottom - top };
+        }
+
+        /** The entry for the key; a missing one is rendered for a face centred at c, whose
             device position is the whole pixel plus the key's phase.
         */
         const Entry& get (const Key& key, juce::Point<float> c, juce::Point<float> wholePixel,
@@ -204,38 +219,36 @@ namespace
         static Entry render (const Key& key, juce::Point<float> c, juce::Point<float> wholePixel,
                              Geometry geometry, const Shades& shades)
         {
-            // The dome ends at R; two pixels more for its antialiased edge.
             const auto k = key.pixelScale;
-            const auto extent = geometry.R * k + 2.0f;
-            const auto centre = juce::Point<float> (key.phaseX, key.phaseY);
-            const auto left = (int) std::floor (centre.x - extent);
-            const auto top = (int) std::floor (centre.y - extent);
-            const auto size = (int) std::ceil (2.0f * extent) + 2;
+            const auto box = boxFor (geometry, k, { key.phaseX, key.phaseY });
 
             // Drawn from the caller's own coordinates, shifted by whole pixels only, the paths land on
             // the same sub-pixel positions as when drawn straight onto the page.
-            juce::Image image (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+            juce::Image image (juce::Image::ARGB, box.getWidth(), box.getHeight(), false, juce::SoftwareImageType());
             {
                 juce::Graphics g (image);
-                g.addTransform (juce::AffineTransform::scale (k).translated (-wholePixel.x - (float) left,
-                                                                             -wholePixel.y - (float) top));
+                g.fillAll (juce::Colour (key.background));
+                g.addTransform (juce::AffineTransform::scale (k).translated (-wholePixel.x - (float) box.getX(),
+                                                                             -wholePixel.y - (float) box.getY()));
+                paintShadow (g, c, geometry);
                 paintDome (g, c, geometry, shades);
+                paintOutline (g, c, geometry);
             }
 
-            return { key, image, { left, top } };
+            return { key, image, box };
         }
 
         std::vector<Entry> entries;
     };
 
-    DomeCache& domeCache()
+    FaceCache& faceCache()
     {
-        static DomeCache cache;
+        static FaceCache cache;
         return cache;
     }
 
     // Pixel scales at which a component's origin lands on whole device pixels and the image goes
-    // down as a plain blit; at others the face is drawn directly.
+    // down as a plain copy; at others the face is drawn directly.
     bool blitsExactly (float pixelScale)
     {
         return pixelScale == 1.0f || pixelScale == 2.0f || pixelScale == 4.0f;
@@ -243,7 +256,8 @@ namespace
 }
 
 void knurledDome (juce::Graphics& g, juce::Rectangle<float> area, float sliderPos,
-                  float startAngle, float endAngle, juce::Colour accent, bool enabled)
+                  float startAngle, float endAngle, juce::Colour accent, bool enabled,
+                  std::optional<juce::Colour> flatBackground)
 {
     const auto geometry = geometryFor (area);
     const auto c = area.getCentre();
@@ -251,45 +265,43 @@ void knurledDome (juce::Graphics& g, juce::Rectangle<float> area, float sliderPo
     const auto shades = makeShades (accent);
     const auto k = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    paintShadow (g, c, geometry);
+    // The centre in device pixels, split into a whole pixel and the phase within it.
+    const auto device = c * k;
+    const auto whole = juce::Point<float> (std::floor (device.x), std::floor (device.y));
+    const auto phase = device - whole;
+    const auto box = FaceCache::boxFor (geometry, k, phase) + whole.toInt();
 
-    if (! blitsExactly (k))
+    // The stored face replaces every pixel of its box, so it may only go where the area is known
+    // to be that flat colour and nothing else lies under the face.
+    const auto usable = flatBackground.has_value() && flatBackground->isOpaque() && blitsExactly (k)
+                     && (area * k).contains (box.toFloat());
+
+    if (! usable)
     {
+        paintShadow (g, c, geometry);
         paintDome (g, c, geometry, shades);
         paintOutline (g, c, geometry);
         paintValue (g, c, geometry.s, startAngle, a, shades, enabled);
         return;
     }
 
-    // The centre in device pixels, split into a whole pixel and the phase within it.
-    const auto device = c * k;
-    const auto whole = juce::Point<float> (std::floor (device.x), std::floor (device.y));
-    const auto phase = device - whole;
-    const auto& dome = domeCache().get ({ geometry.s, accent.getARGB(), k, phase.x, phase.y }, c, whole, geometry, shades);
-    const auto origin = (whole.toInt() + dome.offset).toFloat();
+    const auto& face = faceCache().get ({ geometry.s, accent.getARGB(), flatBackground->getARGB(), k, phase.x, phase.y },
+                                        c, whole, geometry, shades);
 
     g.setOpacity (1.0f);
-    g.drawImageTransformed (dome.image, juce::AffineTransform::translation (origin).scaled (1.0f / k));
-    paintOutline (g, c, geometry);
+    g.drawImageTransformed (face.image, juce::AffineTransform::translation (box.getPosition().toFloat()).scaled (1.0f / k));
     paintValue (g, c, geometry.s, startAngle, a, shades, enabled);
 }
 
 void knurledDomeUncached (juce::Graphics& g, juce::Rectangle<float> area, float sliderPos,
                           float startAngle, float endAngle, juce::Colour accent, bool enabled)
 {
-    const auto geometry = geometryFor (area);
-    const auto c = area.getCentre();
-    const auto shades = makeShades (accent);
-
-    paintShadow (g, c, geometry);
-    paintDome (g, c, geometry, shades);
-    paintOutline (g, c, geometry);
-    paintValue (g, c, geometry.s, startAngle, startAngle + sliderPos * (endAngle - startAngle), shades, enabled);
+    knurledDome (g, area, sliderPos, startAngle, endAngle, accent, enabled, std::nullopt);
 }
 
 size_t cachedDomeCount()
 {
-    return domeCache().size();
+    return faceCache().size();
 }
 
 } // namespace kvui::knobs

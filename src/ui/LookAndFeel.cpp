@@ -183,14 +183,17 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
                                               juce::jmax (0.0f, (float) width - 4.0f),
                                               juce::jmax (0.0f, (float) height - 4.0f));
     const auto enabled = slider.isEnabled();
+    const auto hovered = enabled && slider.isMouseOverOrDragging();
 
-    if (enabled && slider.isMouseOverOrDragging())
+    if (hovered)
     {
         g.setColour (accent.withAlpha ((juce::uint8) 0x12));
         g.fillEllipse (area);
     }
 
-    knobs::knurledDome (g, area, sliderPosProportional, rotaryStartAngle, rotaryEndAngle, accent, enabled);
+    // Under the hover halo the page is no longer flat.
+    knobs::knurledDome (g, area, sliderPosProportional, rotaryStartAngle, rotaryEndAngle, accent, enabled,
+                        hovered ? std::nullopt : findFlatBackground (&slider));
 }
 
 juce::Label* LookAndFeel::createSliderTextBox (juce::Slider& slider)

@@ -1,6 +1,7 @@
 #include "ScrollHost.h"
 
 #include "Colours.h"
+#include "ComponentProperties.h"
 
 namespace kvui
 {
@@ -8,6 +9,7 @@ namespace kvui
 ScrollPage::ScrollPage()
 {
     setOpaque (true);
+    setFlatBackground (*this, Colours::cream);
 }
 
 ScrollPage::~ScrollPage() = default;

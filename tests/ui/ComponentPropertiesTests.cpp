@@ -38,6 +38,25 @@ TEST (ComponentProperties, FindHintIdTakesTheNearestIdentifierOnTheWayUp)
     EXPECT_EQ (juce::String ("own"), kvui::findHintId (&valueBox));
 }
 
+TEST (ComponentProperties, FlatBackgroundComesFromTheNearestDeclarationUnlessALayerIsTranslucent)
+{
+    juce::Component page, knob, slider;
+    page.addChildComponent (knob);
+    knob.addChildComponent (slider);
+
+    EXPECT_FALSE (kvui::findFlatBackground (&slider).has_value());
+
+    kvui::setFlatBackground (page, kvui::Colours::cream);
+    EXPECT_EQ (kvui::Colours::cream, kvui::findFlatBackground (&slider));
+
+    kvui::setFlatBackground (knob, kvui::Colours::paper);
+    EXPECT_EQ (kvui::Colours::paper, kvui::findFlatBackground (&slider));
+
+    // A faded parent composes its children on a transparent layer, not on its colour.
+    knob.setAlpha (0.5f);
+    EXPECT_FALSE (kvui::findFlatBackground (&slider).has_value());
+}
+
 TEST (ScopedLookAndFeel, TheComponentAndItsChildrenLetGoWhenTheScopeEnds)
 {
     kvui::LookAndFeel kit (kvui::Colours::reverb, kvui::Colours::cream);

@@ -1,8 +1,9 @@
-// The knob face reuses a rendered dome and draws the value live; the picture must stay what
-// drawing every layer gives.
+// On a flat page the knob face reuses its rendered static layers and draws the value live; the
+// picture must stay what drawing every layer gives.
 
 #include "KitTestSupport.h"
 #include "ui/KnobFace.h"
+#include "ui/ScrollHost.h"
 
 namespace
 {
@@ -17,18 +18,19 @@ namespace
         bool enabled;
         juce::Colour accent;
         bool halo;      // the hover halo the look and feel puts under the face
+        juce::Colour page = kvui::Colours::cream;
     };
 
-    using Painter = void (*) (juce::Graphics&, juce::Rectangle<float>, float, float, float, juce::Colour, bool);
+    enum class Drawing { layerByLayer, cachedWherePossible };
 
-    juce::Image paint (const Face& face, Painter painter)
+    juce::Image paint (const Face& face, Drawing drawing)
     {
         const auto w = (int) std::ceil ((face.area.getRight() + 4.0f) * face.pixelScale);
         const auto h = (int) std::ceil ((face.area.getBottom() + 4.0f) * face.pixelScale);
         juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (face.pixelScale));
-        g.fillAll (kvui::Colours::cream);
+        g.fillAll (face.page);
 
         if (face.halo)
         {
@@ -36,26 +38,24 @@ namespace
             g.fillEllipse (face.area);
         }
 
-        painter (g, face.area, face.position, start, end, face.accent, face.enabled);
+        // Under the halo the page is not flat, so the face is told nothing about it.
+        if (drawing == Drawing::layerByLayer)
+            kvui::knobs::knurledDomeUncached (g, face.area, face.position, start, end, face.accent, face.enabled);
+        else
+            kvui::knobs::knurledDome (g, face.area, face.position, start, end, face.accent, face.enabled,
+                                      face.halo ? std::nullopt : std::optional<juce::Colour> (face.page));
+
         return image;
     }
 
-    /** The largest difference of any channel, over the pixels nearer to or farther from the
-        centre than the given radii (device pixels).
-    */
-    int largestDifference (const juce::Image& a, const juce::Image& b, juce::Point<float> centre,
-                           float fromRadius, float toRadius)
+    /** The largest difference of any channel over the whole image. */
+    int largestDifference (const juce::Image& a, const juce::Image& b)
     {
         int largest = 0;
 
         for (int y = 0; y < a.getHeight(); ++y)
             for (int x = 0; x < a.getWidth(); ++x)
             {
-                const auto d = centre.getDistanceFrom ({ (float) x + 0.5f, (float) y + 0.5f });
-
-                if (d < fromRadius || d >= toRadius)
-                    continue;
-
                 const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
 
                 for (const auto difference : { (int) p.getRed() - (int) q.getRed(), (int) p.getGreen() - (int) q.getGreen(),
@@ -65,8 +65,6 @@ namespace
 
         return largest;
     }
-
-    constexpr float everywhere = 1.0e6f;
 }
 
 TEST (KnobFaceCache, CachedFaceMatchesTheFaceDrawnLayerByLayer)
@@ -87,6 +85,8 @@ TEST (KnobFaceCache, CachedFaceMatchesTheFaceDrawnLayerByLayer)
         { { 3.0f, 5.0f, 41.0f, 37.0f }, 2.0f, 0.9f, true, grey, false },
         { { 1.0f, 1.0f, 16.0f, 16.0f }, 1.0f, 0.5f, true, reverb, false },
         { { 2.0f, 2.0f, 100.0f, 72.0f }, 1.5f, 0.5f, true, reverb, false },
+        { { 2.0f, 2.0f, 100.0f, 72.0f }, 1.0f, 0.3f, true, reverb, false, kvui::Colours::paper },
+        { { 2.25f, 2.75f, 100.0f, 72.0f }, 2.0f, 0.7f, true, grey, false, kvui::Colours::paper },
     };
 
     for (const auto& face : faces)
@@ -95,23 +95,14 @@ TEST (KnobFaceCache, CachedFaceMatchesTheFaceDrawnLayerByLayer)
                       + ", position " + juce::String (face.position) + (face.enabled ? "" : ", disabled")
                       + (face.halo ? ", hovered" : ""));
 
-        const auto direct = paint (face, kvui::knobs::knurledDomeUncached);
-        const auto cached = paint (face, kvui::knobs::knurledDome);
-        // Painted again, with the dome from the cache alone.
-        const auto again = paint (face, kvui::knobs::knurledDome);
+        const auto direct = paint (face, Drawing::layerByLayer);
+        const auto cached = paint (face, Drawing::cachedWherePossible);
+        // Painted again, with the static layers from the cache alone.
+        const auto again = paint (face, Drawing::cachedWherePossible);
 
-        // The dome's radius in device pixels: 17.9 at the face's scale.
-        const auto centre = face.area.getCentre() * face.pixelScale;
-        const auto s = juce::jlimit (0.4f, 1.0f, juce::jmin (face.area.getWidth(), face.area.getHeight()) * 0.5f / 27.5f);
-        const auto R = 17.9f * s * face.pixelScale;
-
-        // Inside the dome and around it within a level (scaled, the gradients' arithmetic sees the
-        // image's offset); on the dome's antialiased edge, where its stored half-covered pixels
-        // meet the page, within two: today's face differs as much from itself drawn further along.
-        EXPECT_LE (largestDifference (direct, cached, centre, 0.0f, R - 1.5f), 1);
-        EXPECT_LE (largestDifference (direct, cached, centre, R - 1.5f, R + 1.5f), 2);
-        EXPECT_LE (largestDifference (direct, cached, centre, R + 1.5f, everywhere), 1);
-        EXPECT_EQ (0, largestDifference (cached, again, centre, 0.0f, everywhere));
+        // Scaled, the gradients' arithmetic sees the stored image's offset: a level at most.
+        EXPECT_LE (largestDifference (direct, cached), 1);
+        EXPECT_EQ (0, largestDifference (cached, again));
     }
 }
 
@@ -123,7 +114,7 @@ TEST (KnobFaceCache, OneDomeServesEveryValueOfAKnob)
 
         for (const auto position : positions)
             for (const auto enabled : { true, false })
-                paint ({ { 2.0f, 2.0f, 97.0f, 71.0f }, 1.0f, position, enabled, accent, false }, kvui::knobs::knurledDome);
+                paint ({ { 2.0f, 2.0f, 97.0f, 71.0f }, 1.0f, position, enabled, accent, false }, Drawing::cachedWherePossible);
 
         return kvui::knobs::cachedDomeCount() - before;
     };
@@ -131,4 +122,49 @@ TEST (KnobFaceCache, OneDomeServesEveryValueOfAKnob)
     EXPECT_EQ (1u, domesFor (juce::Colour (0xFF7A3B2Eu), { 0.0f, 0.25f, 0.5f, 1.0f }));
     EXPECT_EQ (0u, domesFor (juce::Colour (0xFF7A3B2Eu), { 0.8f }));
     EXPECT_EQ (1u, domesFor (juce::Colour (0xFF2E7A3Bu), { 0.8f }));
+}
+
+TEST (KnobFaceCache, FacesStoreOnlyOnAFlatOpaquePage)
+{
+    const auto stored = [] (std::optional<juce::Colour> page, juce::Rectangle<float> area)
+    {
+        const auto before = kvui::knobs::cachedDomeCount();
+        juce::Image image (juce::Image::ARGB, 120, 90, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        kvui::knobs::knurledDome (g, area, 0.5f, start, end, juce::Colour (0xFF3B2E7Au), true, page);
+        return kvui::knobs::cachedDomeCount() - before;
+    };
+
+    const juce::Rectangle<float> editorFace (2.0f, 2.0f, 100.0f, 72.0f);
+    EXPECT_EQ (0u, stored (std::nullopt, editorFace));
+    EXPECT_EQ (0u, stored (kvui::Colours::cream.withAlpha (0.5f), editorFace));
+    // Overdrawn beyond a small area, the face would cover pixels nobody said were flat.
+    EXPECT_EQ (0u, stored (kvui::Colours::cream, { 1.0f, 1.0f, 16.0f, 16.0f }));
+    EXPECT_EQ (1u, stored (kvui::Colours::cream, editorFace));
+}
+
+TEST (KnobFaceCache, KnobsOnTheScrollingPageDrawFromTheCacheAndElsewhereLive)
+{
+    // An accent of its own, so the face this test stores is new to the process-wide cache.
+    kvui::LookAndFeel look (juce::Colour (0xFF7A2E5Au), kvui::Colours::cream);
+
+    const auto storedFor = [&look] (juce::Component& parent)
+    {
+        juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+        slider.setBounds (0, 0, 104, 76);
+        parent.setBounds (0, 0, 120, 90);
+        parent.addAndMakeVisible (slider);
+
+        const kvui::ScopedLookAndFeel scope (parent, look);
+        const auto before = kvui::knobs::cachedDomeCount();
+        parent.createComponentSnapshot (parent.getLocalBounds(), true, 1.0f);
+        parent.removeChildComponent (&slider);
+        return kvui::knobs::cachedDomeCount() - before;
+    };
+
+    juce::Component plain;
+    EXPECT_EQ (0u, storedFor (plain));
+
+    kvui::ScrollPage page;
+    EXPECT_EQ (1u, storedFor (page));
 }

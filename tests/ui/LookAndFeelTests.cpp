@@ -143,7 +143,8 @@ namespace
             juce::Image image (juce::Image::ARGB, 55, 55, true);
             juce::Graphics g (image);
             g.fillAll (Colours::cream);
-            kvui::knobs::knurledDome (g, { 0.0f, 0.0f, 55.0f, 55.0f }, position, start, end, Colours::reverb, enabled);
+            kvui::knobs::knurledDome (g, { 0.0f, 0.0f, 55.0f, 55.0f }, position, start, end, Colours::reverb, enabled,
+                                      Colours::cream);
             return image;
         }
 
