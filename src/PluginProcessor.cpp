@@ -208,6 +208,14 @@ void KorvaneNimbrelProcessor::timerCallback()
     if (applyingPreset.load())
         return;
 
+    followPresetChoice();
+    followSurroundLink();
+}
+
+// Loads a newly chosen factory preset, or names the setting Custom once a value has moved away
+// from the preset it came from.
+void KorvaneNimbrelProcessor::followPresetChoice()
+{
     const auto presetIndex = static_cast<int> (rawValue (kvnb::Param::preset));
 
     if (presetIndex != lastPresetIndex)
@@ -223,8 +231,6 @@ void KorvaneNimbrelProcessor::timerCallback()
         setParameterValue (kvnb::parameterId (kvnb::Param::preset), static_cast<float> (kvnb::kCustomPresetIndex));
         lastPresetIndex = kvnb::kCustomPresetIndex;
     }
-
-    followSurroundLink();
 }
 
 void KorvaneNimbrelProcessor::handleAsyncUpdate()
@@ -244,14 +250,21 @@ void KorvaneNimbrelProcessor::handleAsyncUpdate()
 }
 
 //==============================================================================
+// A slot captured before the next timer tick must not keep the preset index a moved value left.
 void KorvaneNimbrelProcessor::selectABSlot (int slot)
 {
+    if (! applyingPreset.load())
+        followPresetChoice();
+
     abState.select (parameters, slot);
     publishSlots();
 }
 
 void KorvaneNimbrelProcessor::copyActiveABSlotToOther()
 {
+    if (! applyingPreset.load())
+        followPresetChoice();
+
     abState.copyActiveToOther (parameters);
     publishSlots();
 }

@@ -107,6 +107,7 @@ private:
     void cacheRawParameters();
     void publishSlots();
     bool valuesMatchPreset (int index) const;
+    void followPresetChoice();
     void followSurroundLink();
 
     //==============================================================================

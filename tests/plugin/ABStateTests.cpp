@@ -1,3 +1,4 @@
+#include "FactoryPresets.h"
 #include "StateTestSupport.h"
 
 using namespace kvtest;
@@ -177,4 +178,33 @@ TEST_F (ABStateTest, RecalledFactoryPresetIsWrittenAfterTheSlot)
     EXPECT_EQ ((int) plain (processor, "preset"), 4);
     EXPECT_FLOAT_EQ (plain (processor, "masterReverbTime"), 4.8f);
     EXPECT_FLOAT_EQ (processor.getReferenceReverbTimeSec(), 4.8f);
+}
+
+TEST_F (ABStateTest, AValueMovedJustBeforeACaptureIsKeptAsCustom)
+{
+    // The capture comes before the processor's timer has seen the moved value, as when a host
+    // automates a knob and the user presses B or COPY straight after.
+    const struct
+    {
+        const char* name;
+        std::function<void (KorvaneNimbrelProcessor&)> captureThenRecall;
+    } cases[] = {
+        { "switch to B and back", [] (KorvaneNimbrelProcessor& p) { p.selectABSlot (1); pumpSeveralTicks(); p.selectABSlot (0); } },
+        { "copy A to B, then switch to B", [] (KorvaneNimbrelProcessor& p) { p.copyActiveABSlotToOther(); pumpSeveralTicks(); p.selectABSlot (1); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KorvaneNimbrelProcessor fresh;
+        pumpSeveralTicks();
+        ASSERT_EQ ((int) plain (fresh, "preset"), 0);
+
+        setPlain (fresh, "dryWet", 61.0f);
+        c.captureThenRecall (fresh);
+        pumpSeveralTicks();
+
+        EXPECT_FLOAT_EQ (plain (fresh, "dryWet"), 61.0f) << "the recalled slot reloaded the factory preset";
+        EXPECT_EQ ((int) plain (fresh, "preset"), kvnb::kCustomPresetIndex);
+    }
 }
