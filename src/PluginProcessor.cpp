@@ -253,7 +253,8 @@ void KorvaneNimbrelProcessor::handleAsyncUpdate()
 // A slot captured before the next timer tick must not keep the preset index a moved value left.
 void KorvaneNimbrelProcessor::selectABSlot (int slot)
 {
-    if (! applyingPreset.load())
+    // Pressing the active slot captures nothing.
+    if ((slot > 0 ? 1 : 0) != abState.getActiveSlot() && ! applyingPreset.load())
         followPresetChoice();
 
     abState.select (parameters, slot);

@@ -63,6 +63,7 @@ TEST_F (ABStateTest, SwitchingRecallsEachSlotInBothDirections)
     setPlain (processor, "dryWet", 61.0f);
     setPlain (processor, "frontDecay", 4.2f);
     setPlain (processor, "lfeMode", 1.0f);
+    pumpSeveralTicks();     // B is now Custom, A still holds factory preset 0
 
     HostNotifications host (processor);
     processor.selectABSlot (0);
@@ -70,8 +71,8 @@ TEST_F (ABStateTest, SwitchingRecallsEachSlotInBothDirections)
     EXPECT_FLOAT_EQ (plain (processor, "dryWet"), 35.0f);
     EXPECT_FLOAT_EQ (plain (processor, "frontDecay"), 2.4f);
     EXPECT_FLOAT_EQ (plain (processor, "lfeMode"), 0.0f);
-    EXPECT_EQ (host.changed.size(), 3) << "only the parameters that differ are written";
-    EXPECT_EQ (host.gestures, 3) << "one host gesture per recalled parameter";
+    EXPECT_EQ (host.changed.size(), 4) << "only the parameters that differ are written: three values and the preset";
+    EXPECT_EQ (host.gestures, 4) << "one host gesture per recalled parameter";
 
     processor.selectABSlot (1);
     EXPECT_FLOAT_EQ (plain (processor, "dryWet"), 61.0f);
@@ -126,8 +127,8 @@ TEST_F (ABStateTest, CopyThenSwitchChangesNothingAudible)
     setPlain (processor, "outputTrim", -4.5f);
     setPlain (processor, "rearLowCut", 180.0f);
 
-    HostNotifications host (processor);
     processor.copyActiveABSlotToOther();
+    HostNotifications host (processor);
     EXPECT_EQ (ab.getActiveSlot(), 0);
     EXPECT_TRUE (ab.isSlotValid (0));
     EXPECT_TRUE (ab.isSlotValid (1));
