@@ -71,7 +71,8 @@ namespace
             const auto y = (float) (96 + 32 * i);
             const auto present = hasZone (meters.layoutIndex, i);
 
-            drawFittedCaption (g, zoneWetCaption (i, meters.layoutIndex), Box (632.0f, y + 2.0f, 126.0f, 20.0f),
+            // Fitted six pixels short of the meter, so the longest caption does not run into its bar.
+            drawFittedCaption (g, zoneWetCaption (i, meters.layoutIndex), Box (632.0f, y + 2.0f, 120.0f, 20.0f),
                                present ? Colours::ink : Colours::hair, 10.5f);
 
             g.setFont (kvui::Fonts::get().grotesk (12.5f, false, 0.0f));
@@ -134,8 +135,9 @@ namespace
         g.setColour (meters.guardEngaged ? Colours::reverb : Colours::mute);
         g.drawText (guardStateText (meters.guardEngaged, meters.guardReduction), Box (642.0f, 730.0f, 300.0f, 16.0f), left, false);
 
+        // Below the ducker knobs' caption strips, which end at y = 700, and above the LFE header.
         kvui::drawCaption (g, texts::duckerExplained,
-                           Box (262.0f, 693.0f, 380.0f, 15.0f), left, Colours::mute, 10.5f);
+                           Box (262.0f, 701.0f, 380.0f, 14.0f), left, Colours::mute, 10.5f);
     }
 }
 

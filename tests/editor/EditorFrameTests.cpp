@@ -186,3 +186,74 @@ TEST_F (EditorFrame, PaintsTheCreamPageWithItsRulesForEachForm)
     EXPECT_TRUE (near (Colours::ink, expanded.getPixelAt (1200, 852 - 68))) << "rule above the status line";
     EXPECT_TRUE (near (Colours::reverb, expanded.getPixelAt (100, 800))) << "brand panel down the whole page";
 }
+
+TEST_F (EditorFrame, PaintedTextsStayOffTheControlsAndClearOfTheMeters)
+{
+    userArea = juce::Rectangle<int> (0, 0, 2560, 1440);
+    auto& e = openEditor();
+    auto* page = all<kvui::ScrollPage> (e).getFirst();
+    ASSERT_NE (nullptr, page);
+
+    // What the page painter alone puts down, without the controls on top of it.
+    const auto painted = [page]
+    {
+        juce::Image image (juce::Image::ARGB, page->getWidth(), page->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (kvui::Colours::cream);
+        page->painter (g);
+        return image;
+    };
+
+    const auto inkIn = [] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        int count = 0;
+        area = area.getIntersection (image.getBounds());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y).getBrightness() < kvui::Colours::cream.getBrightness() - 0.1f)
+                    ++count;
+
+        return count;
+    };
+
+    const auto setLayout = [this] (const juce::AudioChannelSet& set)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        ASSERT_TRUE (processor.setBusesLayout (layout));
+        processor.prepareToPlay (48000.0, 256);
+    };
+
+    for (const auto& set : { juce::AudioChannelSet::create7point1point4(), juce::AudioChannelSet::create7point1point2(),
+                             juce::AudioChannelSet::create5point1() })
+        for (const auto expanded : { false, true })
+            for (const auto engaged : { false, true })
+                for (int zone = 0; zone < 4; ++zone)
+                {
+                    SCOPED_TRACE (set.getDescription() + (expanded ? ", expanded" : ", compact") + (engaged ? ", guard engaged" : "")
+                                  + ", zone " + juce::String (zone));
+                    setLayout (set);
+                    published().clarityEngaged = engaged;
+                    published().clarityReductionDb = engaged ? -11.5f : 0.0f;
+                    tick (60);
+                    e.setExpanded (expanded);
+                    e.selectZone (zone);
+                    e.setExpanded (expanded);
+
+                    const auto image = painted();
+
+                    for (auto* child : page->getChildren())
+                    {
+                        if (! child->isVisible())
+                            continue;
+
+                        EXPECT_EQ (0, inkIn (image, child->getBounds())) << kvui::hintIdOf (*child) << " at " << child->getBounds().toString();
+                    }
+
+                    // Each wet row's caption ends a little before its meter starts.
+                    for (int i = 0; i < 4; ++i)
+                        EXPECT_EQ (0, inkIn (image, { 752, 96 + 32 * i, 6, 24 })) << "wet row " << i;
+                }
+}
