@@ -33,10 +33,36 @@ private:
 };
 
 //==============================================================================
+// The layout a host gets when it takes the default instead of negotiating. Each plug-in of
+// the family is built with its own bed here; all of them accept every other layout.
+#ifndef KVNB_DEFAULT_LAYOUT
+ #define KVNB_DEFAULT_LAYOUT Stereo
+#endif
+
+namespace
+{
+    juce::AudioChannelSet defaultChannelSet()
+    {
+        using Set = juce::AudioChannelSet;
+
+        switch (kvnb::Layout::KVNB_DEFAULT_LAYOUT)
+        {
+            case kvnb::Layout::Mono:           return Set::mono();
+            case kvnb::Layout::Stereo:         return Set::stereo();
+            case kvnb::Layout::Surround5_1:    return Set::create5point1();
+            case kvnb::Layout::Surround7_1:    return Set::create7point1();
+            case kvnb::Layout::Surround7_1_2:  return Set::create7point1point2();
+            case kvnb::Layout::Surround7_1_4:  return Set::create7point1point4();
+        }
+
+        return Set::stereo();
+    }
+}
+
 KorvaneNimbrelProcessor::KorvaneNimbrelProcessor()
     : AudioProcessor (BusesProperties()
-                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+                          .withInput ("Input", defaultChannelSet(), true)
+                          .withOutput ("Output", defaultChannelSet(), true)),
       parameters (*this, nullptr, "PARAMETERS", kvnb::createParameterLayout())
 {
     cacheRawParameters();
