@@ -35,9 +35,12 @@ namespace
     std::vector<Bundle> bundles()
     {
         return { { "https://korvane.audio/plugins/nimbrel",     bundlePath (KVNB_LV2_KorvaneNimbrel) },
+                #ifdef KVNB_LV2_KorvaneNimbrel714
                  { "https://korvane.audio/plugins/nimbrel-51",  bundlePath (KVNB_LV2_KorvaneNimbrel51) },
                  { "https://korvane.audio/plugins/nimbrel-712", bundlePath (KVNB_LV2_KorvaneNimbrel712) },
-                 { "https://korvane.audio/plugins/nimbrel-714", bundlePath (KVNB_LV2_KorvaneNimbrel714) } };
+                 { "https://korvane.audio/plugins/nimbrel-714", bundlePath (KVNB_LV2_KorvaneNimbrel714) },
+                #endif
+               };
     }
 
     struct ScalePoint
