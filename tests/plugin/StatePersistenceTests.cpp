@@ -253,6 +253,7 @@ TEST_F (StatePersistenceTest, StateWithoutSlotsFillsAFromTheLoadedValues)
 {
     KorvaneNimbrelProcessor other;
     setPlain (other, "dryWet", 12.0f);
+    pumpSeveralTicks();     // the moved value has made the setting Custom, as in a saved session
     auto xml = savedXml (other);
     xml->removeChildElement (xml->getChildByName ("AB"), true);
 
