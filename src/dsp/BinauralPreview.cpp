@@ -1,5 +1,7 @@
 #include "BinauralPreview.h"
 
+#include "MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +10,6 @@ namespace kvnb
 
 namespace
 {
-    constexpr double pi = 3.14159265358979323846;
     constexpr double kMaxInterauralDelaySec = 0.00065;
     constexpr double kEarGain = 0.8;   // headroom for the sum of up to twelve speakers
 }
@@ -20,7 +21,7 @@ void BinauralPreview::configure (double newSampleRate, Layout layout, int maxBlo
 
     const auto sr = sampleRate;
     const auto shadowCorner = std::min (0.45 * sr, 1400.0);
-    const auto shadowCoefficient = std::clamp (1.0 - std::exp (-2.0 * pi * shadowCorner / sr), 1.0e-5, 1.0);
+    const auto shadowCoefficient = std::clamp (1.0 - std::exp (-2.0 * kPi * shadowCorner / sr), 1.0e-5, 1.0);
 
     for (int k = 0; k < kMaxChannels; ++k)
     {
@@ -30,7 +31,7 @@ void BinauralPreview::configure (double newSampleRate, Layout layout, int maxBlo
         ch.active = info.active && k < numLayoutChannels;
         ch.line.allocate (static_cast<int> (sr * 0.004) + 24);
 
-        const auto s = std::sin (info.azimuthDeg * pi / 180.0);   // positive to the right
+        const auto s = std::sin (info.azimuthDeg * kPi / 180.0);   // positive to the right
 
         ch.gainLeft = 0.3 + 0.7 * (1.0 - s) / 2.0;
         ch.gainRight = 0.3 + 0.7 * (1.0 + s) / 2.0;

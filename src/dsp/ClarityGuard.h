@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../Layout.h"
 #include "Biquad.h"
 
 #include <array>
@@ -14,7 +15,6 @@ namespace kvnb
 class ClarityGuard
 {
 public:
-    static constexpr int maxChannels = 12;
     static constexpr double noReadingDb = 36.0;
 
     /** Designs the band filters for the sample rate. */
@@ -65,7 +65,7 @@ private:
     BiquadCoefficients bandHigh, bandLow;   // 200 Hz high-pass, 800 Hz low-pass
     BiquadCoefficients c80High, c80Low;     // 500 Hz high-pass, 2 kHz low-pass
 
-    std::array<BandPair, maxChannels> bandStates {};
+    std::array<BandPair, kMaxChannels> bandStates {};
     BandPair earlyLane, lateLane;
 
     /** Band energies smoothed over 0.25 s and the clarity they give. */

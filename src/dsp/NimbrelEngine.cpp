@@ -30,19 +30,18 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
         preDelays[static_cast<size_t> (c)].prepare (sampleRate);
     }
 
-    earlyReflections.prepare (sampleRate, layout);
+    routing = makeZoneRouting (layout);
+    earlyReflections.prepare (sampleRate, routing);
 
     for (int z = 0; z < kNumZones; ++z)
         zoneNetworks[static_cast<size_t> (z)].prepare (sampleRate, z);
 
-    meters.configure (layout, sampleRate);
+    meters.configure (routing, sampleRate);
     meters.setFormat (sampleRate, numChannels, layout);
     binaural.configure (sampleRate, layout, maxBlockSize);
     duckGains.assign (static_cast<size_t> (maxBlockSize), 1.0f);
     ducker.prepare (sampleRate);
     clarity.prepare (sampleRate);
-
-    routing = makeZoneRouting (layout);
 
     // The first block after a configuration recomputes every derived value.
     havePrevious = false;

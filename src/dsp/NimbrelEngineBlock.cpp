@@ -178,17 +178,18 @@ void NimbrelEngine::updateParameters() noexcept
 
     for (int c = 0; c < numChannels; ++c)
     {
-        const auto info = describeChannel (layout, c);
+        const auto i = static_cast<size_t> (c);
 
-        if (! info.active)
+        if (! routing.channelActive[i])
             continue;
 
-        const auto& zone = params.zones[static_cast<size_t> (info.zone)];
+        const auto azimuthDeg = routing.azimuthDeg[i];
+        const auto& zone = params.zones[static_cast<size_t> (routing.channelZone[i])];
         const auto left = static_cast<double> (zone.preDelayMs);
         const auto right = static_cast<double> (zone.preDelayRightMs);
 
         // A centre speaker sits between the two sides of its zone.
-        auto ms = std::abs (info.azimuthDeg) < 1.0f ? (left + right) / 2.0 : (info.azimuthDeg > 0.0f ? right : left);
+        auto ms = std::abs (azimuthDeg) < 1.0f ? (left + right) / 2.0 : (azimuthDeg > 0.0f ? right : left);
         ms = std::clamp (ms + preDelayOffsetMs, 0.0, 200.0);
 
         auto& line = preDelays[static_cast<size_t> (c)];

@@ -1,6 +1,7 @@
 #include "ZoneFdn.h"
 
 #include "HashRandom.h"
+#include "MathConstants.h"
 #include "SineTable.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ namespace kvnb
 
 namespace
 {
-    constexpr double twoPi = 6.283185307179586476925286766559;
-
     // Mutually prime lengths at 48 kHz, so the loops' echoes never line up.
     constexpr double baseLineLength[ZoneFdn::numLines] = { 1559.0, 1861.0, 2039.0, 2203.0, 2423.0, 2659.0, 2887.0, 3121.0 };
 
@@ -119,7 +118,7 @@ void ZoneFdn::prepare (double newSampleRate, int zoneIndex)
     feedbackGain.fill (0.0);
     cachedRoomSize = cachedHighCut = cachedDecay = -1.0f;
 
-    SineTable::instance();   // built here rather than on the audio thread's first sample
+    sine = SineTable::instance().data();   // built here rather than on the audio thread's first sample
 }
 
 void ZoneFdn::reset() noexcept
@@ -163,7 +162,7 @@ bool ZoneFdn::retune (float roomSize, float highCutHz, double decaySeconds) noex
 
     const double f = 1.6 * static_cast<double> (hc);
     const double corner = f < 1200.0 ? 1200.0 : std::min (f, 16000.0);
-    damping = std::min (std::max (1.0 - std::exp (-twoPi * corner / sampleRate), 1.0e-4), 1.0);
+    damping = std::min (std::max (1.0 - std::exp (-kTwoPi * corner / sampleRate), 1.0e-4), 1.0);
 
     return true;
 }
@@ -190,7 +189,6 @@ void ZoneFdn::process (float input, float* outputs, int numOutputs) noexcept
         return;
     }
 
-    const float* sine = SineTable::instance().data();
     const int size = lines[0].size;
     const int mask = lines[0].mask;
     const int position = lines[0].writeIndex;

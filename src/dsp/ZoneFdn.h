@@ -74,6 +74,7 @@ private:
     double sampleRate = 48000.0;
     double damping = 0.5;
     double outputGain = 1.55;
+    const float* sine = nullptr;          // the shared modulation table
     float cachedRoomSize = -1.0f;
     float cachedHighCut = -1.0f;
     float cachedDecay = -1.0f;
