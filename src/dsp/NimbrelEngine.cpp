@@ -39,7 +39,13 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
     meters.configure (routing, sampleRate);
     meters.setFormat (sampleRate, numChannels, layout);
     binaural.configure (sampleRate, layout, maxBlockSize);
+    for (auto& input : zoneInput)
+        input.assign (static_cast<size_t> (maxBlockSize), 0.0f);
+
+    detectorPower.assign (static_cast<size_t> (maxBlockSize), 0.0);
     duckGains.assign (static_cast<size_t> (maxBlockSize), 1.0f);
+    c80Early.assign (static_cast<size_t> (maxBlockSize), 0.0);
+    c80Late.assign (static_cast<size_t> (maxBlockSize), 0.0);
     ducker.prepare (sampleRate);
     clarity.prepare (sampleRate);
 

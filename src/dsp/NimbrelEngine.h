@@ -80,7 +80,34 @@ private:
     void matchChannelCount (int hostChannels);
     bool parametersMoved() const noexcept;
     void updateParameters() noexcept;
+    /** What every stage of a piece reads: the mix settings and the routing shares. */
+    struct PieceSettings
+    {
+        double wet = 0.0, dry = 1.0, trim = 1.0;
+        float erFeed = 0.0f, lateFeed = 0.0f;
+        bool guardOn = false, lfePasses = false;
+        int activeCount = 0;
+        std::array<float, kNumZones> memberShare {};
+        double detectorScale = 1.0, c80Scale = 0.0;
+        float averageScale = 0.0f;
+    };
+
+    PieceSettings makePieceSettings() const noexcept;
     void processPiece (float* const* channels, int offset, int length) noexcept;
+
+    // The stages of a piece, in the order they run; each is one pass over the piece.
+    void copyIn (float* const* out, int length) noexcept;
+    void runEarlyReflections (int length) noexcept;
+    void mixZoneInputs (int length) noexcept;
+    void runDucker (const PieceSettings& settings, int length) noexcept;
+    void runZoneNetworks (int length) noexcept;
+    void shapeZones (int length) noexcept;
+    void crossfeed (const PieceSettings& settings, int length) noexcept;
+    void cutClarityBand (int length) noexcept;
+    void duckAndMeasureClarity (const PieceSettings& settings, int length) noexcept;
+    void runPreDelays (int length) noexcept;
+    void writeOutput (const PieceSettings& settings, float* const* out, int length) noexcept;
+    void endPiece (const PieceSettings& settings, float* const* out, int length) noexcept;
 
     ParameterSnapshot params;
     EarlyReflectionBank earlyReflections;
@@ -111,11 +138,14 @@ private:
     float takenReferenceReverbTime = -1.0f;   // the snapshot's references when last taken
     float takenReferencePreDelay = -1.0f;
 
-    // One piece of each channel's dry input and early reflections.
+    // One piece of each stage's signals, sized in configure.
     PerChannel<std::vector<float>> dryCopy;
-    PerChannel<std::vector<float>> erOut;
-    PerChannel<std::vector<float>> lateOut;   // each channel's late tail, then its shaped tail
+    PerChannel<std::vector<float>> erOut;     // reflections, shaped, crossfed, then the pre-delayed wet signal
+    PerChannel<std::vector<float>> lateOut;   // late tail, shaped, crossfed, band-cut, then ducked
+    std::array<std::vector<float>, kNumZones> zoneInput;
+    std::vector<double> detectorPower;        // mean square of the active channels' dry input
     std::vector<float> duckGains;             // the ducker's gain for each sample of the piece
+    std::vector<double> c80Early, c80Late;    // the clarity estimate's early and late signals
 
     double sampleRate = 48000.0;
     int maxBlockSize = 0;

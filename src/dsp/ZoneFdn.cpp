@@ -254,4 +254,18 @@ void ZoneFdn::process (float input, float* outputs, int numOutputs) noexcept
     }
 }
 
+void ZoneFdn::process (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept
+{
+    numOutputs = std::clamp (numOutputs, 0, maxOutputs);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        float tails[maxOutputs];
+        process (input[n], tails, numOutputs);
+
+        for (int j = 0; j < numOutputs; ++j)
+            outputs[j][n] = tails[j];
+    }
+}
+
 } // namespace kvnb

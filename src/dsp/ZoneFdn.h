@@ -37,6 +37,9 @@ public:
     /** Runs one sample: writes numOutputs (1..4) values to outputs. */
     void process (float input, float* outputs, int numOutputs) noexcept;
 
+    /** Runs numSamples of input: output j receives numSamples values in outputs[j]. */
+    void process (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept;
+
     /** Late-reverb length factor of a zone; zones outside 0..3 take the nearest. */
     static double zoneStretch (int zoneIndex) noexcept;
 

@@ -1,0 +1,350 @@
+// One piece of the block, as a pass per stage. Every value is computed with the
+// same operations in the same order as a sample-by-sample loop would, so the
+// passes change the speed and not one bit of the output.
+#include "NimbrelEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvnb
+{
+
+namespace
+{
+    /** Far above any real signal (+120 dBFS) and far below where a float overflows
+        after the networks, gains and trim. */
+    constexpr float kInputLimit = 1048576.0f;
+
+    /** NaN and infinity enter as silence, absurd magnitudes are held at the limit,
+        so nothing non-finite reaches a filter, a line or a network. */
+    inline float sanitise (float x) noexcept
+    {
+        if (std::abs (x) <= kInputLimit)
+            return x;
+
+        return std::isfinite (x) ? std::copysign (kInputLimit, x) : 0.0f;
+    }
+
+    /** One channel's zone level, high cut and low cut, in place. */
+    void shapeZone (float* signal, int length, double gain, const BiquadCoefficients& lowPass,
+                    const BiquadCoefficients& highPass, BiquadState& lowState, BiquadState& highState) noexcept
+    {
+        auto low = lowState, high = highState;   // kept in registers over the piece
+
+        for (int n = 0; n < length; ++n)
+            signal[n] = static_cast<float> (high.process (highPass, low.process (lowPass, static_cast<double> (signal[n]) * gain)));
+
+        lowState = low;
+        highState = high;
+    }
+}
+
+NimbrelEngine::PieceSettings NimbrelEngine::makePieceSettings() const noexcept
+{
+    PieceSettings s;
+    s.wet = std::clamp (static_cast<double> (params.dryWetPercent) * 0.01, 0.0, 1.0);
+    s.dry = 1.0 - s.wet;
+    s.trim = params.outputTrimDb < -36.0f ? std::pow (10.0, -1.8)
+                                          : std::pow (10.0, std::min (static_cast<double> (params.outputTrimDb), 36.0) / 20.0);
+    s.erFeed = std::clamp (params.erCrossfeed, 0.0f, 1.0f);
+    s.lateFeed = std::clamp (params.lateCrossfeed, 0.0f, 1.0f);
+    s.guardOn = params.clarityGuard;
+    s.lfePasses = params.lfeMode == 1;
+
+    for (int c = 0; c < numChannels; ++c)
+        s.activeCount += routing.channelActive[static_cast<size_t> (c)] ? 1 : 0;
+
+    for (size_t z = 0; z < kNumZones; ++z)
+        s.memberShare[z] = routing.zoneMemberCount[z] > 0 ? 1.0f / static_cast<float> (routing.zoneMemberCount[z]) : 0.0f;
+
+    s.detectorScale = 1.0 / std::max (s.activeCount, 1);
+    s.averageScale = s.activeCount > 0 ? 1.0f / static_cast<float> (s.activeCount) : 0.0f;
+    s.c80Scale = s.activeCount > 0 ? 1.0 / s.activeCount : 0.0;
+    return s;
+}
+
+void NimbrelEngine::processPiece (float* const* channels, int offset, int length) noexcept
+{
+    const auto settings = makePieceSettings();
+    ducker.setSettings (params.duckerOn, params.duckerThresholdDb, params.duckerDepthDb);
+
+    std::array<float*, kMaxChannels> out {};
+
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+        out[c] = channels[c] != nullptr ? channels[c] + offset : nullptr;
+
+    copyIn (out.data(), length);
+    runEarlyReflections (length);
+
+    // The networks and the ducker hear only the dry input, so they run ahead over
+    // the whole piece; each zone's network feeds its own speakers.
+    mixZoneInputs (length);
+    runDucker (settings, length);
+    runZoneNetworks (length);
+
+    shapeZones (length);
+    crossfeed (settings, length);
+
+    if (settings.guardOn)
+        cutClarityBand (length);
+
+    duckAndMeasureClarity (settings, length);
+    runPreDelays (length);
+    writeOutput (settings, out.data(), length);
+    endPiece (settings, out.data(), length);
+}
+
+//==============================================================================
+void NimbrelEngine::copyIn (float* const* out, int length) noexcept
+{
+    levels.clear();
+
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+    {
+        auto* copy = dryCopy[c].data();
+
+        if (out[c] == nullptr)
+        {
+            std::fill_n (copy, length, 0.0f);
+            continue;
+        }
+
+        float peak = 0.0f;
+        double energy = 0.0;
+
+        for (int n = 0; n < length; ++n)
+        {
+            const auto x = sanitise (out[c][n]);
+            copy[n] = x;
+            peak = std::max (peak, std::abs (x));
+            energy += static_cast<double> (x) * x;
+        }
+
+        levels.inputPeak[c] = peak;
+        levels.dryEnergy[c] = energy;
+    }
+}
+
+void NimbrelEngine::runEarlyReflections (int length) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+        earlyReflections.process (c, dryCopy[static_cast<size_t> (c)].data(), erOut[static_cast<size_t> (c)].data(), length);
+}
+
+void NimbrelEngine::mixZoneInputs (int length) noexcept
+{
+    for (auto& input : zoneInput)
+        std::fill_n (input.data(), length, 0.0f);
+
+    std::fill_n (detectorPower.data(), length, 0.0);
+
+    // Channel by channel, so each sum still adds its terms in channel order.
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+    {
+        if (! routing.channelActive[c])
+            continue;
+
+        const auto z = static_cast<size_t> (routing.channelZone[c]);
+        const auto send = routing.zoneSend[z][c];
+        const auto* x = dryCopy[c].data();
+        auto* zone = zoneInput[z].data();
+        auto* detector = detectorPower.data();
+
+        for (int n = 0; n < length; ++n)
+        {
+            zone[n] += send * x[n];
+            detector[n] += static_cast<double> (x[n]) * x[n];
+        }
+    }
+}
+
+void NimbrelEngine::runDucker (const PieceSettings& settings, int length) noexcept
+{
+    for (int n = 0; n < length; ++n)
+        duckGains[static_cast<size_t> (n)] = static_cast<float> (ducker.process (std::sqrt (detectorPower[static_cast<size_t> (n)] * settings.detectorScale)));
+}
+
+void NimbrelEngine::runZoneNetworks (int length) noexcept
+{
+    for (size_t z = 0; z < kNumZones; ++z)
+    {
+        const auto outputs = routing.zoneListCount[z];
+
+        if (outputs <= 0)
+            continue;
+
+        std::array<float*, ZoneRouting::maxZoneOutputs> tails {};
+
+        for (size_t j = 0; j < static_cast<size_t> (outputs); ++j)
+            tails[j] = lateOut[static_cast<size_t> (routing.zoneChannels[z][j])].data();
+
+        zoneNetworks[z].process (zoneInput[z].data(), tails.data(), outputs, length);
+    }
+}
+
+void NimbrelEngine::shapeZones (int length) noexcept
+{
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+    {
+        if (! routing.channelActive[c])
+            continue;
+
+        const auto z = static_cast<size_t> (routing.channelZone[c]);
+        shapeZone (erOut[c].data(), length, erGain[z], zoneLowPass[z], zoneHighPass[z], zoneFilters[c].erLowPass, zoneFilters[c].erHighPass);
+        shapeZone (lateOut[c].data(), length, lateGain[z], zoneLowPass[z], zoneHighPass[z], zoneFilters[c].lateLowPass, zoneFilters[c].lateHighPass);
+    }
+}
+
+void NimbrelEngine::crossfeed (const PieceSettings& settings, int length) noexcept
+{
+    const auto erFeed = settings.erFeed;
+    const auto lateFeed = settings.lateFeed;
+
+    for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+    {
+        // The sums the crossfeed mixes from.
+        std::array<float, kNumZones> zoneEarly {}, zoneLate {};
+        float allEarly = 0.0f, allLate = 0.0f;
+
+        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+        {
+            if (! routing.channelActive[c])
+                continue;
+
+            const auto z = static_cast<size_t> (routing.channelZone[c]);
+            zoneEarly[z] += erOut[c][i];
+            zoneLate[z] += lateOut[c][i];
+            allEarly += erOut[c][i];
+            allLate += lateOut[c][i];
+        }
+
+        const auto globalEarly = 0.35f * allEarly * settings.averageScale;
+        const auto globalLate = 0.35f * allLate * settings.averageScale;
+
+        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+        {
+            if (! routing.channelActive[c])
+                continue;
+
+            const auto z = static_cast<size_t> (routing.channelZone[c]);
+            const auto share = settings.memberShare[z];
+
+            erOut[c][i] = erOut[c][i] * (1.0f - erFeed) + (zoneEarly[z] * 0.65f * share + globalEarly) * erFeed;
+            lateOut[c][i] = lateOut[c][i] * (1.0f - lateFeed) + (zoneLate[z] * 0.65f * share + globalLate) * lateFeed;
+        }
+    }
+}
+
+void NimbrelEngine::cutClarityBand (int length) noexcept
+{
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+    {
+        if (! routing.channelActive[c])
+            continue;
+
+        auto* late = lateOut[c].data();
+
+        for (int n = 0; n < length; ++n)
+            late[n] = clarity.cutBand (static_cast<int> (c), late[n]);
+    }
+}
+
+void NimbrelEngine::duckAndMeasureClarity (const PieceSettings& settings, int length) noexcept
+{
+    const auto dry = settings.dry;
+    const auto wet = settings.wet;
+
+    std::fill_n (c80Early.data(), length, 0.0);
+    std::fill_n (c80Late.data(), length, 0.0);
+
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+    {
+        if (! routing.channelActive[c])
+            continue;
+
+        const auto* x = dryCopy[c].data();
+        const auto* early = erOut[c].data();
+        auto* late = lateOut[c].data();
+
+        for (size_t n = 0; n < static_cast<size_t> (length); ++n)
+        {
+            const auto ducked = duckGains[n] * late[n];
+            late[n] = ducked;
+            c80Early[n] += static_cast<double> (x[n]) * dry + 2.0 * static_cast<double> (early[n]) * wet;
+            c80Late[n] += 2.0 * static_cast<double> (ducked) * wet;
+        }
+    }
+
+    if (settings.activeCount > 0)
+        for (size_t n = 0; n < static_cast<size_t> (length); ++n)
+            clarity.addSample (c80Early[n] * settings.c80Scale, c80Late[n] * settings.c80Scale);
+}
+
+void NimbrelEngine::runPreDelays (int length) noexcept
+{
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+    {
+        if (! routing.channelActive[c])
+            continue;
+
+        auto* wetSignal = erOut[c].data();
+        const auto* late = lateOut[c].data();
+        auto& line = preDelays[c];
+        double energy = 0.0;
+
+        for (int n = 0; n < length; ++n)
+        {
+            const auto delayed = line.process ((wetSignal[n] + late[n]) * 2.0f);
+            energy += static_cast<double> (delayed) * delayed;
+            wetSignal[n] = delayed;
+        }
+
+        levels.wetEnergy[c] = energy;
+    }
+}
+
+void NimbrelEngine::writeOutput (const PieceSettings& settings, float* const* out, int length) noexcept
+{
+    const auto dry = settings.dry;
+    const auto wet = settings.wet;
+    const auto trim = settings.trim;
+
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+    {
+        const auto* x = dryCopy[c].data();
+        const auto* delayed = erOut[c].data();
+        const auto active = routing.channelActive[c];
+        auto* destination = out[c];
+        float peak = 0.0f;
+
+        for (int n = 0; n < length; ++n)
+        {
+            double y = 0.0;
+
+            if (active)
+                y = (static_cast<double> (x[n]) * dry + wet * static_cast<double> (delayed[n])) * trim;
+            else if (settings.lfePasses)
+                y = static_cast<double> (x[n]) * trim;
+
+            const auto sample = std::abs (y) < 1.0e-24 ? 0.0f : static_cast<float> (y);
+            peak = std::max (peak, std::abs (sample));
+
+            if (destination != nullptr)
+                destination[n] = sample;
+        }
+
+        levels.outputPeak[c] = peak;
+    }
+}
+
+void NimbrelEngine::endPiece (const PieceSettings& settings, float* const* out, int length) noexcept
+{
+    clarity.endPiece (length, settings.guardOn, params.clarityThresholdDb, params.clarityDuckDb);
+    binaural.render (out, numChannels, length, params.binauralPreview);
+    meters.endPiece (levels, numChannels, length, settings.wet);
+    meters.setWatcherReadings (ducker.getGain(), clarity.getC80Db(), clarity.getGain(),
+                               settings.guardOn, params.clarityThresholdDb, params.clarityDuckDb);
+    meters.setBinauralActive (binaural.isActive());
+}
+
+} // namespace kvnb
