@@ -49,6 +49,7 @@ void EarlyReflectionBank::prepare (double newSampleRate, const ZoneRouting& rout
 
     roomSize = -1.0f;
     designTaps (0);
+    kernels = simd::selectedKernels();
 }
 
 void EarlyReflectionBank::reset() noexcept
@@ -139,6 +140,13 @@ void EarlyReflectionBank::process (int channel, const float* input, float* outpu
     {
         delays[i] = line.clampDelay (ch.taps[static_cast<size_t> (i)].delaySamples);
         gains[i] = ch.taps[static_cast<size_t> (i)].gain;
+    }
+
+    if (kernels != nullptr)
+    {
+        line.writeIndex = kernels->reflections (line.buffer.data(), line.size, line.mask, line.writeIndex,
+                                                delays, gains, numTaps, input, output, numSamples);
+        return;
     }
 
     float* const ring = line.buffer.data();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "SimdKernels.h"
 #include "ZoneRouting.h"
 #include "../Layout.h"
 
@@ -63,6 +64,10 @@ public:
         input give silence. */
     void process (int channel, const float* input, float* output, int numSamples) noexcept;
 
+    /** The kernels process runs on (null: the sample-by-sample code). prepare
+        takes the ones the processor and the environment select. */
+    void setKernels (const SimdKernels* newKernels) noexcept   { kernels = newKernels; }
+
     /** Early-reflection time factor of a zone (1 outside 0..3). */
     static double zoneTimeFactor (int zone) noexcept;
 
@@ -77,6 +82,7 @@ private:
     double sampleRate = 48000.0;
     float roomSize = -1.0f;
     int numChannels = 0;
+    const SimdKernels* kernels = nullptr;
 };
 
 } // namespace kvnb

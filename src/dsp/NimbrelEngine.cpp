@@ -30,11 +30,16 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
         preDelays[static_cast<size_t> (c)].prepare (sampleRate);
     }
 
+    kernels = simd::selectedKernels();
     routing = makeZoneRouting (layout);
     earlyReflections.prepare (sampleRate, routing);
+    earlyReflections.setKernels (kernels);
 
     for (int z = 0; z < kNumZones; ++z)
+    {
         zoneNetworks[static_cast<size_t> (z)].prepare (sampleRate, z);
+        zoneNetworks[static_cast<size_t> (z)].setKernels (kernels);
+    }
 
     meters.configure (routing, sampleRate);
     meters.setFormat (sampleRate, numChannels, layout);
@@ -46,6 +51,7 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
     duckGains.assign (static_cast<size_t> (maxBlockSize), 1.0f);
     c80Early.assign (static_cast<size_t> (maxBlockSize), 0.0);
     c80Late.assign (static_cast<size_t> (maxBlockSize), 0.0);
+    preDelayPath.assign (static_cast<size_t> (maxBlockSize), 1.0);
     ducker.prepare (sampleRate);
     clarity.prepare (sampleRate);
 

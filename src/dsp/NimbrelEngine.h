@@ -71,6 +71,9 @@ public:
     const ZoneFilterStates& getZoneFilterStates (int channel) const noexcept  { return zoneFilters[static_cast<size_t> (channel)]; }
     int getBlockBufferLength() const noexcept                   { return static_cast<int> (dryCopy[0].size()); }
 
+    /** The instruction set the kernels run on, chosen at configure. */
+    SimdPath getSimdPath() const noexcept                       { return kernels != nullptr ? kernels->path : SimdPath::scalar; }
+
 private:
     friend struct NimbrelEngineTestAccess;
 
@@ -146,6 +149,9 @@ private:
     std::vector<double> detectorPower;        // mean square of the active channels' dry input
     std::vector<float> duckGains;             // the ducker's gain for each sample of the piece
     std::vector<double> c80Early, c80Late;    // the clarity estimate's early and late signals
+    std::vector<double> preDelayPath;         // one channel's gliding delay for each sample
+
+    const SimdKernels* kernels = nullptr;     // null: the sample-by-sample code
 
     double sampleRate = 48000.0;
     int maxBlockSize = 0;

@@ -184,6 +184,33 @@ void NimbrelEngine::runZoneNetworks (int length) noexcept
 
 void NimbrelEngine::shapeZones (int length) noexcept
 {
+    if (kernels != nullptr)
+    {
+        std::array<ShapingLane, 2 * kMaxChannels> lanes;
+        int count = 0;
+
+        const auto addLane = [&] (float* signal, double gain, size_t zone, BiquadState& low, BiquadState& high)
+        {
+            const auto& lp = zoneLowPass[zone];
+            const auto& hp = zoneHighPass[zone];
+            lanes[static_cast<size_t> (count++)] = { signal, gain, { lp.b0, lp.b1, lp.b2, lp.a1, lp.a2 },
+                                                     { hp.b0, hp.b1, hp.b2, hp.a1, hp.a2 }, &low.s1, &high.s1 };
+        };
+
+        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+        {
+            if (! routing.channelActive[c])
+                continue;
+
+            const auto z = static_cast<size_t> (routing.channelZone[c]);
+            addLane (erOut[c].data(), erGain[z], z, zoneFilters[c].erLowPass, zoneFilters[c].erHighPass);
+            addLane (lateOut[c].data(), lateGain[z], z, zoneFilters[c].lateLowPass, zoneFilters[c].lateHighPass);
+        }
+
+        kernels->shaping (lanes.data(), count, length);
+        return;
+    }
+
     for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
     {
         if (! routing.channelActive[c])
@@ -292,11 +319,30 @@ void NimbrelEngine::runPreDelays (int length) noexcept
         auto& line = preDelays[c];
         double energy = 0.0;
 
-        for (int n = 0; n < length; ++n)
+        if (kernels != nullptr && line.line.hasStorage())
         {
-            const auto delayed = line.process ((wetSignal[n] + late[n]) * 2.0f);
-            energy += static_cast<double> (delayed) * delayed;
-            wetSignal[n] = delayed;
+            // The glide runs ahead; then the line writes and reads the whole piece.
+            auto* path = preDelayPath.data();
+            line.glideOver (path, length);
+
+            for (int n = 0; n < length; ++n)
+                wetSignal[n] = (wetSignal[n] + late[n]) * 2.0f;
+
+            auto& ring = line.line;
+            ring.writeIndex = kernels->preDelay (ring.buffer.data(), ring.size, ring.mask, ring.writeIndex,
+                                                 path, wetSignal, wetSignal, length);
+
+            for (int n = 0; n < length; ++n)
+                energy += static_cast<double> (wetSignal[n]) * wetSignal[n];
+        }
+        else
+        {
+            for (int n = 0; n < length; ++n)
+            {
+                const auto delayed = line.process ((wetSignal[n] + late[n]) * 2.0f);
+                energy += static_cast<double> (delayed) * delayed;
+                wetSignal[n] = delayed;
+            }
         }
 
         levels.wetEnergy[c] = energy;

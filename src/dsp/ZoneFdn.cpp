@@ -119,6 +119,7 @@ void ZoneFdn::prepare (double newSampleRate, int zoneIndex)
     cachedRoomSize = cachedHighCut = cachedDecay = -1.0f;
 
     sine = SineTable::instance().data();   // built here rather than on the audio thread's first sample
+    kernels = simd::selectedKernels();
 }
 
 void ZoneFdn::reset() noexcept
@@ -257,6 +258,36 @@ void ZoneFdn::process (float input, float* outputs, int numOutputs) noexcept
 void ZoneFdn::process (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept
 {
     numOutputs = std::clamp (numOutputs, 0, maxOutputs);
+
+    if (kernels != nullptr && lines[0].hasStorage() && numSamples > 0)
+    {
+        ZoneNetworkView view;
+
+        for (size_t k = 0; k < lineCount; ++k)
+            view.lines[k] = lines[k].buffer.data();
+
+        view.size = lines[0].size;
+        view.mask = lines[0].mask;
+        view.position = lines[0].writeIndex;
+        view.currentDelay = currentDelay.data();
+        view.lfoPhase = lfoPhase.data();
+        view.lfoIncrement = lfoIncrement.data();
+        view.lfoDepth = lfoDepth.data();
+        view.dampState = dampState.data();
+        view.feedbackGain = feedbackGain.data();
+        view.outputTaps = outputTaps[0].data();
+        view.inputSign = inputSign.data();
+        view.sine = sine;
+        view.damping = damping;
+        view.outputGain = outputGain;
+
+        kernels->zoneNetwork (view, input, outputs, numOutputs, numSamples);
+
+        for (auto& line : lines)
+            line.writeIndex = view.position;
+
+        return;
+    }
 
     for (int n = 0; n < numSamples; ++n)
     {

@@ -1,0 +1,490 @@
+// The kernel bodies, compiled once per instruction set: the including file names
+// the namespace (KVNB_SIMD_NAMESPACE) and its compiler flags choose the width the
+// four-lane vectors below map to. Nothing from another header is inlined here, so
+// no code built for a wider instruction set can leak into the rest of the program.
+//
+// Each lane repeats the scalar code's operations in its order: a + b, a * b and the
+// conversions round the same in a lane as in a scalar register, and -ffp-contract=off
+// keeps every multiply and add apart.
+
+#include "SimdKernels.h"
+
+#if defined (__SSE2__)
+ #include <immintrin.h>   // intrinsics only: always inlined, never emitted as functions of their own
+#endif
+
+// Four-lane values only pass between functions that are inlined into one kernel,
+// so the calling convention of a wider build never meets a narrower one.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace kvnb::KVNB_SIMD_NAMESPACE
+{
+
+typedef double f64x4 __attribute__ ((vector_size (32)));
+typedef long long i64x4 __attribute__ ((vector_size (32)));
+typedef float f32x4 __attribute__ ((vector_size (16)));
+typedef int i32x4 __attribute__ ((vector_size (16)));
+typedef long long i64x2 __attribute__ ((vector_size (16)));
+
+#define KVNB_INLINE static inline __attribute__ ((always_inline))
+
+KVNB_INLINE f64x4 splat (double x) noexcept          { return f64x4 { x, x, x, x }; }
+KVNB_INLINE i32x4 splat (int x) noexcept             { return i32x4 { x, x, x, x }; }
+// The conversions, spelled out where the compiler's own lowering of a four-lane
+// conversion goes through memory.
+#if defined (__AVX2__)
+KVNB_INLINE i32x4 truncate (f64x4 x) noexcept        { return (i32x4) _mm256_cvttpd_epi32 ((__m256d) x); }
+KVNB_INLINE f64x4 toDouble (i32x4 x) noexcept        { return (f64x4) _mm256_cvtepi32_pd ((__m128i) x); }
+KVNB_INLINE f64x4 toDouble (f32x4 x) noexcept        { return (f64x4) _mm256_cvtps_pd ((__m128) x); }
+KVNB_INLINE f32x4 toFloat (f64x4 x) noexcept         { return (f32x4) _mm256_cvtpd_ps ((__m256d) x); }
+#elif defined (__SSE2__)
+typedef double f64x2 __attribute__ ((vector_size (16)));
+
+KVNB_INLINE f64x2 lowHalf (f64x4 x) noexcept         { return __builtin_shufflevector (x, x, 0, 1); }
+KVNB_INLINE f64x2 highHalf (f64x4 x) noexcept        { return __builtin_shufflevector (x, x, 2, 3); }
+KVNB_INLINE f64x4 join (__m128d a, __m128d b) noexcept   { return __builtin_shufflevector ((f64x2) a, (f64x2) b, 0, 1, 2, 3); }
+
+KVNB_INLINE i32x4 truncate (f64x4 x) noexcept
+{
+    return (i32x4) _mm_unpacklo_epi64 (_mm_cvttpd_epi32 ((__m128d) lowHalf (x)), _mm_cvttpd_epi32 ((__m128d) highHalf (x)));
+}
+
+KVNB_INLINE f64x4 toDouble (i32x4 x) noexcept
+{
+    return join (_mm_cvtepi32_pd ((__m128i) x), _mm_cvtepi32_pd (_mm_shuffle_epi32 ((__m128i) x, 0xEE)));
+}
+
+KVNB_INLINE f64x4 toDouble (f32x4 x) noexcept
+{
+    return join (_mm_cvtps_pd ((__m128) x), _mm_cvtps_pd (_mm_movehl_ps ((__m128) x, (__m128) x)));
+}
+
+KVNB_INLINE f32x4 toFloat (f64x4 x) noexcept
+{
+    return (f32x4) _mm_movelh_ps (_mm_cvtpd_ps ((__m128d) lowHalf (x)), _mm_cvtpd_ps ((__m128d) highHalf (x)));
+}
+#else
+KVNB_INLINE i32x4 truncate (f64x4 x) noexcept        { return __builtin_convertvector (x, i32x4); }
+KVNB_INLINE f64x4 toDouble (i32x4 x) noexcept        { return __builtin_convertvector (x, f64x4); }
+KVNB_INLINE f64x4 toDouble (f32x4 x) noexcept        { return __builtin_convertvector (x, f64x4); }
+KVNB_INLINE f32x4 toFloat (f64x4 x) noexcept         { return __builtin_convertvector (x, f32x4); }
+#endif
+
+/** std::min (a, b) and std::max (a, b) lane by lane, with their choice on ties. */
+KVNB_INLINE f64x4 minOf (f64x4 a, f64x4 b) noexcept  { return b < a ? b : a; }
+KVNB_INLINE f64x4 maxOf (f64x4 a, f64x4 b) noexcept  { return a < b ? b : a; }
+
+/** |x| < limit ? 0 : x, lane by lane. */
+KVNB_INLINE f64x4 flush (f64x4 x, double limit) noexcept
+{
+    return (x < splat (limit)) & (x > splat (-limit)) ? splat (0.0) : x;
+}
+
+/** |x| < limit ? 0 : x for a float, compared in double as the scalar code does. */
+KVNB_INLINE float flush (float x, double limit) noexcept
+{
+    const auto d = static_cast<double> (x);
+    return d < limit && d > -limit ? 0.0f : x;
+}
+
+KVNB_INLINE f64x4 gather (const float* base, i32x4 index) noexcept
+{
+   #if defined (__AVX2__)
+    return toDouble ((f32x4) _mm_i32gather_ps (base, (__m128i) index, 4));
+   #endif
+    return f64x4 { static_cast<double> (base[index[0]]), static_cast<double> (base[index[1]]),
+                   static_cast<double> (base[index[2]]), static_cast<double> (base[index[3]]) };
+}
+
+KVNB_INLINE int lesser (int a, int b) noexcept       { return a < b ? a : b; }
+
+constexpr i32x4 laneIndex = { 0, 1, 2, 3 };
+
+/** True when all four lanes are zero. */
+KVNB_INLINE bool allZero (i32x4 x) noexcept
+{
+    i64x2 halves;
+    __builtin_memcpy (&halves, &x, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
+}
+
+KVNB_INLINE f64x4 loadFloats (const float* p) noexcept
+{
+   #if defined (__SSE2__)
+    return toDouble ((f32x4) _mm_loadu_ps (p));
+   #else
+    f32x4 v;
+    __builtin_memcpy (&v, p, sizeof v);
+    return toDouble (v);
+   #endif
+}
+
+/** The interpolated ring read of four positions r in [0, size), index j = trunc (r).
+    Positions a sample apart usually read neighbouring slots: those load four
+    slots at once; a run that is not consecutive or wraps reads slot by slot. */
+KVNB_INLINE f32x4 readRing (const float* ring, int mask, f64x4 r) noexcept
+{
+    const auto j = truncate (r);
+    const int first = j[0];
+    f64x4 a, b;
+
+    if (allZero (j - laneIndex - splat (first)) && first + 4 <= mask)
+    {
+        a = loadFloats (ring + first);
+        b = loadFloats (ring + first + 1);
+    }
+    else
+    {
+        a = gather (ring, j & splat (mask));
+        b = gather (ring, (j + 1) & splat (mask));
+    }
+
+    return toFloat (a + (b - a) * (r - toDouble (j)));
+}
+
+/** r = position - delay, lifted by one ring length where it fell below zero. */
+KVNB_INLINE f64x4 behind (f64x4 position, f64x4 delay, double size) noexcept
+{
+    const auto r = position - delay;
+    return r + (r < splat (0.0) ? splat (size) : splat (0.0));
+}
+
+//==============================================================================
+static int reflections (float* ring, int size, int mask, int position, const double* delays,
+                        const float* gains, int numTaps, const float* input, float* output,
+                        int numSamples) noexcept
+{
+    // A sample's taps reach back at most to the slot after the oldest one kept, so
+    // the writes of a whole chunk may go first while no tap can reach a slot that
+    // a later sample of the chunk overwrites.
+    double longest = 1.0;
+
+    for (int i = 0; i < numTaps; ++i)
+        longest = delays[i] > longest ? delays[i] : longest;
+
+    const int chunkLimit = size - static_cast<int> (longest) - 4;
+    const auto ringSize = static_cast<double> (size);
+    const auto ringMask = splat (mask);
+
+    for (int start = 0; start < numSamples;)
+    {
+        const int length = chunkLimit < 1 ? 1 : lesser (numSamples - start, chunkLimit);
+
+        for (int n = 0; n < length; ++n)
+            ring[(position + n) & mask] = flush (input[start + n], 1.0e-20);
+
+        // Read after the write: a delay of one sample is the sample just stored.
+        for (int n = 0; n < length; n += 4)
+        {
+            const auto now = toDouble ((splat (position + n + 1) + laneIndex) & ringMask);
+            auto sum = splat (0.0);
+
+            for (int i = 0; i < numTaps; ++i)
+            {
+                const auto tap = readRing (ring, mask, behind (now, splat (delays[i]), ringSize));
+                sum += toDouble (f32x4 { gains[i], gains[i], gains[i], gains[i] } * tap);
+            }
+
+            const auto y = toFloat (sum);
+
+            for (int lane = 0; lane < 4 && n + lane < length; ++lane)
+                output[start + n + lane] = y[lane];
+        }
+
+        position = (position + length) & mask;
+        start += length;
+    }
+
+    return position;
+}
+
+//==============================================================================
+static int preDelay (float* ring, int size, int mask, int position, const double* delays,
+                     const float* input, float* output, int numSamples) noexcept
+{
+    constexpr int maxChunk = 256;
+    const auto ringSize = static_cast<double> (size);
+    const auto ringMask = splat (mask);
+
+    for (int start = 0; start < numSamples;)
+    {
+        double longest = 1.0;
+        int length = lesser (numSamples - start, maxChunk);
+
+        for (int n = 0; n < length; ++n)
+            longest = delays[start + n] > longest ? delays[start + n] : longest;
+
+        length = lesser (length, size - static_cast<int> (longest) - 4);
+        length = length < 1 ? 1 : length;
+
+        for (int n = 0; n < length; ++n)
+            ring[(position + n) & mask] = flush (input[start + n], 1.0e-20);
+
+        for (int n = 0; n < length; n += 4)
+        {
+            const auto now = toDouble ((splat (position + n + 1) + laneIndex) & ringMask);
+            const int s = start + n;
+            const auto delay = f64x4 { delays[s], delays[lesser (s + 1, numSamples - 1)],
+                                       delays[lesser (s + 2, numSamples - 1)], delays[lesser (s + 3, numSamples - 1)] };
+            const auto y = readRing (ring, mask, behind (now, delay, ringSize));
+
+            for (int lane = 0; lane < 4 && n + lane < length; ++lane)
+                output[s + lane] = y[lane];
+        }
+
+        position = (position + length) & mask;
+        start += length;
+    }
+
+    return position;
+}
+
+//==============================================================================
+static void shaping (ShapingLane* lanes, int numLanes, int numSamples) noexcept
+{
+    for (int first = 0; first < numLanes; first += 4)
+    {
+        // Four chains side by side; a missing fourth repeats the last one's input
+        // into a scratch lane that is never stored.
+        ShapingLane* lane[4];
+        const int count = lesser (numLanes - first, 4);
+
+        for (int k = 0; k < 4; ++k)
+            lane[k] = &lanes[first + lesser (k, count - 1)];
+
+        f64x4 gain, lp[5], hp[5];
+
+        for (int k = 0; k < 4; ++k)
+        {
+            gain[k] = lane[k]->gain;
+
+            for (int i = 0; i < 5; ++i)
+            {
+                lp[i][k] = lane[k]->lowPass[i];
+                hp[i][k] = lane[k]->highPass[i];
+            }
+        }
+
+        f64x4 l1, l2, h1, h2;
+
+        for (int k = 0; k < 4; ++k)
+        {
+            l1[k] = lane[k]->lowState[0];
+            l2[k] = lane[k]->lowState[1];
+            h1[k] = lane[k]->highState[0];
+            h2[k] = lane[k]->highState[1];
+        }
+
+        float* signal[4] = { lane[0]->signal, lane[1]->signal, lane[2]->signal, lane[3]->signal };
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const auto x = toDouble (f32x4 { signal[0][n], signal[1][n], signal[2][n], signal[3][n] }) * gain;
+
+            const auto low = lp[0] * x + l1;
+            l1 = flush (lp[1] * x - lp[3] * low + l2, 1.0e-24);
+            l2 = flush (lp[2] * x - lp[4] * low, 1.0e-24);
+
+            const auto high = hp[0] * low + h1;
+            h1 = flush (hp[1] * low - hp[3] * high + h2, 1.0e-24);
+            h2 = flush (hp[2] * low - hp[4] * high, 1.0e-24);
+
+            const auto y = toFloat (high);
+
+            for (int k = 0; k < count; ++k)
+                signal[k][n] = y[k];
+        }
+
+        for (int k = 0; k < count; ++k)
+        {
+            lane[k]->lowState[0] = l1[k];
+            lane[k]->lowState[1] = l2[k];
+            lane[k]->highState[0] = h1[k];
+            lane[k]->highState[1] = h2[k];
+        }
+    }
+}
+
+//==============================================================================
+static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* outputs,
+                         int numOutputs, int numSamples) noexcept
+{
+    constexpr int lines = ZoneNetworkView::numLines;
+    constexpr int maxChunk = 128;
+    constexpr double inverseSqrtEight = 0.35355339059327373;
+
+    // A chunk shorter than the shortest modulated delay reads nothing its own
+    // writes produce, so all its reads can run first, each line over time.
+    double shortest = v.currentDelay[0] - v.lfoDepth[0];
+
+    for (int k = 1; k < lines; ++k)
+        shortest = v.currentDelay[k] - v.lfoDepth[k] < shortest ? v.currentDelay[k] - v.lfoDepth[k] : shortest;
+
+    const auto longest = static_cast<double> (v.size - 2);
+    shortest = shortest < longest ? shortest : longest;
+    const int chunkLimit = lesser (maxChunk, static_cast<int> (shortest) - 3);
+
+    const auto ringSize = static_cast<double> (v.size);
+    const auto ringMask = splat (v.mask);
+    const auto sineMask = splat (1023);
+
+    alignas (32) float tapped[maxChunk + 4][lines];   // sample by line
+    alignas (32) float written[maxChunk][lines];
+    alignas (32) double phase[lines][maxChunk + 4];
+
+    f64x4 sign[2], feedback[2], damp[2], state[2], taps[lines];
+    f64x4 hadamardRow[lines][2];
+
+    for (int h = 0; h < 2; ++h)
+        for (int k = 0; k < 4; ++k)
+        {
+            sign[h][k] = static_cast<double> (v.inputSign[4 * h + k]);
+            feedback[h][k] = v.feedbackGain[4 * h + k];
+            state[h][k] = v.dampState[4 * h + k];
+        }
+
+    for (int k = 0; k < lines; ++k)
+    {
+        for (int o = 0; o < 4; ++o)
+            taps[k][o] = static_cast<double> (v.outputTaps[o * lines + k]);
+
+        // Sylvester order: entry (k, r) is -1 to the number of bits k and r share.
+        for (int r = 0; r < lines; ++r)
+            hadamardRow[k][r / 4][r % 4] = __builtin_parity (static_cast<unsigned> (k & r)) != 0 ? -1.0 : 1.0;
+    }
+
+    damp[0] = damp[1] = splat (v.damping);
+
+    for (int start = 0; start < numSamples;)
+    {
+        const int length = chunkLimit < 1 ? 1 : lesser (numSamples - start, chunkLimit);
+        const int p0 = v.position;
+
+        {
+            // Eight independent recurrences side by side, so their latencies overlap.
+            double ph[lines], increment[lines];
+
+            for (int k = 0; k < lines; ++k)
+            {
+                ph[k] = v.lfoPhase[k];
+                increment[k] = v.lfoIncrement[k];
+            }
+
+            for (int n = 0; n < length; ++n)
+                for (int k = 0; k < lines; ++k)
+                {
+                    phase[k][n] = ph[k];
+                    const double next = ph[k] + increment[k];
+                    ph[k] = next >= 1.0 ? next - 1.0 : next;
+                }
+
+            for (int k = 0; k < lines; ++k)
+            {
+                for (int n = length; n < ((length + 3) & ~3); ++n)
+                    phase[k][n] = 0.0;
+
+                v.lfoPhase[k] = ph[k];
+            }
+        }
+
+        for (int k = 0; k < lines; ++k)
+        {
+
+            const auto depth = splat (v.lfoDepth[k]);
+            const auto current = splat (v.currentDelay[k]);
+            const float* ring = v.lines[k];
+
+            for (int n = 0; n < length; n += 4)
+            {
+                f64x4 ph4;
+                __builtin_memcpy (&ph4, &phase[k][n], sizeof ph4);
+                const auto p = (ph4 - toDouble (truncate (ph4))) * splat (1024.0);
+                const auto i = truncate (p);
+                f64x4 s0, s1;
+
+                // The modulation moves a table step in hundreds of samples.
+                if (allZero (i - splat (i[0])))
+                {
+                    s0 = splat (static_cast<double> (v.sine[i[0] & 1023]));
+                    s1 = splat (static_cast<double> (v.sine[(i[0] + 1) & 1023]));
+                }
+                else
+                {
+                    s0 = gather (v.sine, i & sineMask);
+                    s1 = gather (v.sine, (i + 1) & sineMask);
+                }
+                const auto modulation = toFloat (s0 + (p - toDouble (i)) * (s1 - s0));
+
+                const auto m = toDouble (modulation) * depth + current;
+                const auto delay = maxOf (minOf (m, splat (longest)), splat (1.0));
+
+                const auto position = toDouble ((splat (p0 + n) + laneIndex) & ringMask);
+                const auto tap = readRing (ring, v.mask, behind (position, delay, ringSize));
+
+                for (int lane = 0; lane < 4; ++lane)
+                    tapped[n + lane][k] = tap[lane];
+            }
+        }
+
+        for (int n = 0; n < length; ++n)
+        {
+            f64x4 y[2];
+
+            for (int h = 0; h < 2; ++h)
+            {
+                const auto t = toDouble (f32x4 { tapped[n][4 * h], tapped[n][4 * h + 1], tapped[n][4 * h + 2], tapped[n][4 * h + 3] });
+                state[h] = flush (state[h] + (t - state[h]) * damp[h], 1.0e-24);
+                y[h] = state[h] * feedback[h];
+            }
+
+            auto out = splat (0.0);
+            f64x4 mixed[2] = { splat (0.0), splat (0.0) };
+
+            for (int k = 0; k < lines; ++k)
+            {
+                const auto yk = splat (y[k / 4][k % 4]);
+                out += taps[k] * yk;
+                mixed[0] += hadamardRow[k][0] * yk;
+                mixed[1] += hadamardRow[k][1] * yk;
+            }
+
+            const auto tails = toFloat (out * splat (v.outputGain));
+
+            for (int o = 0; o < numOutputs; ++o)
+                outputs[o][start + n] = tails[o];
+
+            const float x = input[start + n];
+
+            for (int h = 0; h < 2; ++h)
+            {
+                const auto signedInput = toDouble (toFloat (sign[h]) * f32x4 { x, x, x, x });
+                const auto w = toFloat (signedInput + mixed[h] * splat (inverseSqrtEight));
+
+                for (int lane = 0; lane < 4; ++lane)
+                    written[n][4 * h + lane] = flush (w[lane], 1.0e-20);
+            }
+        }
+
+        for (int k = 0; k < lines; ++k)
+        {
+            float* ring = v.lines[k];
+
+            for (int n = 0; n < length; ++n)
+                ring[(p0 + n) & v.mask] = written[n][k];
+        }
+
+        for (int h = 0; h < 2; ++h)
+            for (int k = 0; k < 4; ++k)
+                v.dampState[4 * h + k] = state[h][k];
+
+        v.position = (p0 + length) & v.mask;
+        start += length;
+    }
+}
+
+#undef KVNB_INLINE
+
+extern const SimdKernels kernels;
+const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, shaping, preDelay };
+
+} // namespace kvnb::KVNB_SIMD_NAMESPACE

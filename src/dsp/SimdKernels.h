@@ -1,0 +1,91 @@
+#pragma once
+
+namespace kvnb
+{
+
+/** The inner loops of the engine in builds for one instruction set each. Every
+    lane of a kernel is an independent line, channel or sample that keeps the
+    scalar code's operations and rounding, so every build gives the same bits
+    as the sample-by-sample reference.
+
+    The records below are plain views of the state a kernel works on; the owner
+    keeps its own storage and passes pointers for one call.
+*/
+enum class SimdPath
+{
+    scalar,   // the sample-by-sample reference code
+    sse2,
+    avx2
+};
+
+/** One zone network's state for a run of samples. */
+struct ZoneNetworkView
+{
+    static constexpr int numLines = 8;
+
+    float* lines[numLines];
+    int size, mask, position;                // shared by the eight rings; position is advanced
+    const double* currentDelay;
+    double* lfoPhase;                        // advanced
+    const double* lfoIncrement;
+    const double* lfoDepth;
+    double* dampState;                       // advanced
+    const double* feedbackGain;
+    const float* outputTaps;                 // four rows of eight
+    const float* inputSign;
+    const float* sine;                       // 1024 steps of one cycle
+    double damping, outputGain;
+};
+
+/** One chain of a low-pass and a high-pass after a gain: a channel's zone shaping. */
+struct ShapingLane
+{
+    float* signal;                           // in place
+    double gain;
+    double lowPass[5], highPass[5];          // b0 b1 b2 a1 a2
+    double* lowState;                        // s1 s2, advanced
+    double* highState;
+};
+
+struct SimdKernels
+{
+    SimdPath path;
+
+    /** Runs a zone network over numSamples. */
+    void (*zoneNetwork) (ZoneNetworkView& network, const float* input, float* const* outputs,
+                         int numOutputs, int numSamples) noexcept;
+
+    /** Writes numSamples of input into the ring from position on and sums the taps
+        after each write; returns the new position. */
+    int (*reflections) (float* ring, int size, int mask, int position, const double* delays,
+                        const float* gains, int numTaps, const float* input, float* output,
+                        int numSamples) noexcept;
+
+    /** Up to any number of shaping chains over numSamples, several at a time. */
+    void (*shaping) (ShapingLane* lanes, int numLanes, int numSamples) noexcept;
+
+    /** A pre-delay: writes each input, then reads at that sample's delay (already
+        clamped into the ring); returns the new position. */
+    int (*preDelay) (float* ring, int size, int mask, int position, const double* delays,
+                     const float* input, float* output, int numSamples) noexcept;
+};
+
+namespace simd
+{
+    /** The path the environment variable KVNB_SIMD asks for (scalar, sse2 or avx2)
+        if the processor runs it, otherwise the widest the processor runs. */
+    SimdPath selectedPath() noexcept;
+
+    /** True when this build and this processor can run the path. */
+    bool isSupported (SimdPath path) noexcept;
+
+    /** The kernels of a path; null for the scalar path and for an unsupported one. */
+    const SimdKernels* kernelsFor (SimdPath path) noexcept;
+
+    /** kernelsFor (selectedPath()). */
+    const SimdKernels* selectedKernels() noexcept;
+
+    const char* nameOf (SimdPath path) noexcept;
+}
+
+} // namespace kvnb
