@@ -150,10 +150,59 @@ KVNB_INLINE f64x4 behind (f64x4 position, f64x4 delay, double size) noexcept
 }
 
 //==============================================================================
+/** The scalar code's interpolated read d samples behind position. */
+KVNB_INLINE float readAt (const float* ring, int size, int mask, int position, double delay) noexcept
+{
+    double r = static_cast<double> (position) - delay;
+    r += r < 0.0 ? static_cast<double> (size) : 0.0;
+
+    const int j = static_cast<int> (r);
+    const double a = ring[j & mask];
+    const double b = ring[(j + 1) & mask];
+    return static_cast<float> (a + (b - a) * (r - static_cast<double> (j)));
+}
+
+KVNB_INLINE int binade (double x) noexcept
+{
+    unsigned long long bits;
+    __builtin_memcpy (&bits, &x, sizeof bits);
+    return static_cast<int> (bits >> 52);
+}
+
+/** A fixed delay read over positions first ... first + length - 1 is steady when
+    neither the positions nor the read points wrap and all read points lie in one
+    binade: then each point is exactly the first plus the sample count, so every
+    sample reads neighbouring slots with one and the same interpolation weight. */
+KVNB_INLINE bool steadyRun (int first, int length, double delay, int mask, int& slot, double& weight) noexcept
+{
+    if (first + length - 1 > mask)
+        return false;
+
+    const double r0 = static_cast<double> (first) - delay;
+    const double r1 = static_cast<double> (first + length - 1) - delay;
+
+    if (! (r0 >= 1.0) || binade (r0) != binade (r1))
+        return false;
+
+    slot = static_cast<int> (r0);
+    weight = r0 - static_cast<double> (slot);
+    return true;
+}
+
+/** A steady run's reads, four at a time: whole groups only. */
+KVNB_INLINE f32x4 readSteady (const float* from, f64x4 weight) noexcept
+{
+    const auto a = loadFloats (from);
+    const auto b = loadFloats (from + 1);
+    return toFloat (a + (b - a) * weight);
+}
+
 static int reflections (float* ring, int size, int mask, int position, const double* delays,
                         const float* gains, int numTaps, const float* input, float* output,
                         int numSamples) noexcept
 {
+    constexpr int maxChunk = 256;
+
     // A sample's taps reach back at most to the slot after the oldest one kept, so
     // the writes of a whole chunk may go first while no tap can reach a slot that
     // a later sample of the chunk overwrites.
@@ -162,34 +211,61 @@ static int reflections (float* ring, int size, int mask, int position, const dou
     for (int i = 0; i < numTaps; ++i)
         longest = delays[i] > longest ? delays[i] : longest;
 
-    const int chunkLimit = size - static_cast<int> (longest) - 4;
+    const int chunkLimit = lesser (maxChunk, size - static_cast<int> (longest) - 4);
     const auto ringSize = static_cast<double> (size);
     const auto ringMask = splat (mask);
+
+    alignas (32) double sum[maxChunk];
 
     for (int start = 0; start < numSamples;)
     {
         const int length = chunkLimit < 1 ? 1 : lesser (numSamples - start, chunkLimit);
+        const int groups = length & ~3;
 
         for (int n = 0; n < length; ++n)
+        {
             ring[(position + n) & mask] = flush (input[start + n], 1.0e-20);
+            sum[n] = 0.0;
+        }
 
         // Read after the write: a delay of one sample is the sample just stored.
-        for (int n = 0; n < length; n += 4)
-        {
-            const auto now = toDouble ((splat (position + n + 1) + laneIndex) & ringMask);
-            auto sum = splat (0.0);
+        // Tap by tap over the chunk, each sample's sum still adds its taps in order.
+        const int first = (position + 1) & mask;
 
-            for (int i = 0; i < numTaps; ++i)
+        for (int i = 0; i < numTaps; ++i)
+        {
+            const auto gain = f32x4 { gains[i], gains[i], gains[i], gains[i] };
+            int slot;
+            double weight;
+
+            if (steadyRun (first, length, delays[i], mask, slot, weight))
             {
-                const auto tap = readRing (ring, mask, behind (now, splat (delays[i]), ringSize));
-                sum += toDouble (f32x4 { gains[i], gains[i], gains[i], gains[i] } * tap);
+                for (int n = 0; n < groups; n += 4)
+                {
+                    f64x4 s4;
+                    __builtin_memcpy (&s4, &sum[n], sizeof s4);
+                    s4 += toDouble (gain * readSteady (ring + slot + n, splat (weight)));
+                    __builtin_memcpy (&sum[n], &s4, sizeof s4);
+                }
+            }
+            else
+            {
+                for (int n = 0; n < groups; n += 4)
+                {
+                    const auto now = toDouble ((splat (first + n) + laneIndex) & ringMask);
+                    f64x4 s4;
+                    __builtin_memcpy (&s4, &sum[n], sizeof s4);
+                    s4 += toDouble (gain * readRing (ring, mask, behind (now, splat (delays[i]), ringSize)));
+                    __builtin_memcpy (&sum[n], &s4, sizeof s4);
+                }
             }
 
-            const auto y = toFloat (sum);
-
-            for (int lane = 0; lane < 4 && n + lane < length; ++lane)
-                output[start + n + lane] = y[lane];
+            for (int n = groups; n < length; ++n)
+                sum[n] += gains[i] * readAt (ring, size, mask, (first + n) & mask, delays[i]);
         }
+
+        for (int n = 0; n < length; ++n)
+            output[start + n] = static_cast<float> (sum[n]);
 
         position = (position + length) & mask;
         start += length;
@@ -209,28 +285,49 @@ static int preDelay (float* ring, int size, int mask, int position, const double
     for (int start = 0; start < numSamples;)
     {
         double longest = 1.0;
+        bool settled = true;
         int length = lesser (numSamples - start, maxChunk);
 
         for (int n = 0; n < length; ++n)
+        {
             longest = delays[start + n] > longest ? delays[start + n] : longest;
+            settled = settled && delays[start + n] == delays[start];
+        }
 
         length = lesser (length, size - static_cast<int> (longest) - 4);
         length = length < 1 ? 1 : length;
+        const int groups = length & ~3;
 
         for (int n = 0; n < length; ++n)
             ring[(position + n) & mask] = flush (input[start + n], 1.0e-20);
 
-        for (int n = 0; n < length; n += 4)
-        {
-            const auto now = toDouble ((splat (position + n + 1) + laneIndex) & ringMask);
-            const int s = start + n;
-            const auto delay = f64x4 { delays[s], delays[lesser (s + 1, numSamples - 1)],
-                                       delays[lesser (s + 2, numSamples - 1)], delays[lesser (s + 3, numSamples - 1)] };
-            const auto y = readRing (ring, mask, behind (now, delay, ringSize));
+        const int first = (position + 1) & mask;
+        int slot;
+        double weight;
 
-            for (int lane = 0; lane < 4 && n + lane < length; ++lane)
-                output[s + lane] = y[lane];
+        // A line that is not gliding reads at one delay: a steady run.
+        if (settled && steadyRun (first, length, delays[start], mask, slot, weight))
+        {
+            for (int n = 0; n < groups; n += 4)
+            {
+                const auto y = readSteady (ring + slot + n, splat (weight));
+                __builtin_memcpy (&output[start + n], &y, sizeof y);
+            }
         }
+        else
+        {
+            for (int n = 0; n < groups; n += 4)
+            {
+                const auto now = toDouble ((splat (first + n) + laneIndex) & ringMask);
+                f64x4 delay;
+                __builtin_memcpy (&delay, &delays[start + n], sizeof delay);
+                const auto y = readRing (ring, mask, behind (now, delay, ringSize));
+                __builtin_memcpy (&output[start + n], &y, sizeof y);
+            }
+        }
+
+        for (int n = groups; n < length; ++n)
+            output[start + n] = readAt (ring, size, mask, (first + n) & mask, delays[start + n]);
 
         position = (position + length) & mask;
         start += length;
@@ -458,10 +555,9 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             for (int h = 0; h < 2; ++h)
             {
                 const auto signedInput = toDouble (toFloat (sign[h]) * f32x4 { x, x, x, x });
-                const auto w = toFloat (signedInput + mixed[h] * splat (inverseSqrtEight));
-
-                for (int lane = 0; lane < 4; ++lane)
-                    written[n][4 * h + lane] = flush (w[lane], 1.0e-20);
+                const auto w = toDouble (toFloat (signedInput + mixed[h] * splat (inverseSqrtEight)));
+                const auto stored = toFloat (flush (w, 1.0e-20));   // exact: w is a float already
+                __builtin_memcpy (&written[n][4 * h], &stored, sizeof stored);
             }
         }
 
