@@ -70,14 +70,34 @@ KVNB_INLINE f64x4 toDouble (f32x4 x) noexcept        { return __builtin_convertv
 KVNB_INLINE f32x4 toFloat (f64x4 x) noexcept         { return __builtin_convertvector (x, f32x4); }
 #endif
 
+/** a < b ? ifLess : otherwise, lane by lane (false for NaN, as in scalar code). */
+KVNB_INLINE f64x4 selectLess (f64x4 a, f64x4 b, f64x4 ifLess, f64x4 otherwise) noexcept
+{
+   #if defined (__AVX2__)
+    return (f64x4) _mm256_blendv_pd ((__m256d) otherwise, (__m256d) ifLess, _mm256_cmp_pd ((__m256d) a, (__m256d) b, _CMP_LT_OQ));
+   #elif defined (__SSE2__)
+    const auto low = _mm_cmplt_pd ((__m128d) lowHalf (a), (__m128d) lowHalf (b));
+    const auto high = _mm_cmplt_pd ((__m128d) highHalf (a), (__m128d) highHalf (b));
+    return join (_mm_or_pd (_mm_and_pd (low, (__m128d) lowHalf (ifLess)), _mm_andnot_pd (low, (__m128d) lowHalf (otherwise))),
+                 _mm_or_pd (_mm_and_pd (high, (__m128d) highHalf (ifLess)), _mm_andnot_pd (high, (__m128d) highHalf (otherwise))));
+   #else
+    return a < b ? ifLess : otherwise;
+   #endif
+}
+
 /** std::min (a, b) and std::max (a, b) lane by lane, with their choice on ties. */
-KVNB_INLINE f64x4 minOf (f64x4 a, f64x4 b) noexcept  { return b < a ? b : a; }
-KVNB_INLINE f64x4 maxOf (f64x4 a, f64x4 b) noexcept  { return a < b ? b : a; }
+KVNB_INLINE f64x4 minOf (f64x4 a, f64x4 b) noexcept  { return selectLess (b, a, b, a); }
+KVNB_INLINE f64x4 maxOf (f64x4 a, f64x4 b) noexcept  { return selectLess (a, b, b, a); }
+
+KVNB_INLINE f64x4 absOf (f64x4 x) noexcept
+{
+    return (f64x4) ((i64x4) x & static_cast<long long> (0x7fffffffffffffffull));
+}
 
 /** |x| < limit ? 0 : x, lane by lane. */
 KVNB_INLINE f64x4 flush (f64x4 x, double limit) noexcept
 {
-    return (x < splat (limit)) & (x > splat (-limit)) ? splat (0.0) : x;
+    return selectLess (absOf (x), splat (limit), splat (0.0), x);
 }
 
 /** |x| < limit ? 0 : x for a float, compared in double as the scalar code does. */
@@ -146,7 +166,7 @@ KVNB_INLINE f32x4 readRing (const float* ring, int mask, f64x4 r) noexcept
 KVNB_INLINE f64x4 behind (f64x4 position, f64x4 delay, double size) noexcept
 {
     const auto r = position - delay;
-    return r + (r < splat (0.0) ? splat (size) : splat (0.0));
+    return r + selectLess (r, splat (0.0), splat (size), splat (0.0));
 }
 
 //==============================================================================
