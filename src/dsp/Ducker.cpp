@@ -43,6 +43,11 @@ void Ducker::setSettings (bool on, float threshold, float depth) noexcept
 
     // Below the threshold the law gives unity, so the logarithm is only needed above it.
     onsetLevel = std::max (1.0e-7, std::pow (10.0, thresholdDb / 20.0));
+
+    // 12 dB over the threshold the law saturates; a margin far beyond the rounding
+    // of the logarithm keeps the shortcut to the cases where over / 12 >= 1 for sure.
+    fullLevel = std::pow (10.0, (thresholdDb + 12.0) / 20.0) * (1.0 + 1.0e-6);
+    fullTarget = std::pow (10.0, -1.0 * depthDb / 20.0);
 }
 
 double Ducker::process (double rms) noexcept
@@ -51,7 +56,11 @@ double Ducker::process (double rms) noexcept
 
     auto target = 1.0;
 
-    if (enabled && envelope > onsetLevel)
+    if (enabled && envelope > onsetLevel && envelope >= fullLevel)
+    {
+        target = fullTarget;
+    }
+    else if (enabled && envelope > onsetLevel)
     {
         const auto over = 20.0 * std::log10 (envelope) - thresholdDb;
 

@@ -41,6 +41,8 @@ private:
     double thresholdDb = -34.0;
     double depthDb = 6.0;
     double onsetLevel = 1.0e-7;   // envelope above which the gain law applies
+    double fullLevel = 1.0e-7;    // envelope from which the law surely gives the full depth
+    double fullTarget = 1.0;      // the gain at the full depth
 };
 
 } // namespace kvnb

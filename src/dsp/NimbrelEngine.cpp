@@ -52,6 +52,8 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
     c80Early.assign (static_cast<size_t> (maxBlockSize), 0.0);
     c80Late.assign (static_cast<size_t> (maxBlockSize), 0.0);
     preDelayPath.assign (static_cast<size_t> (maxBlockSize), 1.0);
+    crossfeedEarly.assign (static_cast<size_t> (maxBlockSize * (kNumZones + 1)), 0.0f);
+    crossfeedLate.assign (static_cast<size_t> (maxBlockSize * (kNumZones + 1)), 0.0f);
     ducker.prepare (sampleRate);
     clarity.prepare (sampleRate);
 

@@ -150,6 +150,7 @@ private:
     std::vector<float> duckGains;             // the ducker's gain for each sample of the piece
     std::vector<double> c80Early, c80Late;    // the clarity estimate's early and late signals
     std::vector<double> preDelayPath;         // one channel's gliding delay for each sample
+    std::vector<float> crossfeedEarly, crossfeedLate;   // per zone and over all channels
 
     const SimdKernels* kernels = nullptr;     // null: the sample-by-sample code
 

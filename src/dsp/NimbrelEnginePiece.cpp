@@ -39,6 +39,22 @@ namespace
     }
 }
 
+namespace
+{
+    void addInto (float* sum, const float* x, size_t count) noexcept
+    {
+        for (size_t i = 0; i < count; ++i)
+            sum[i] += x[i];
+    }
+
+    /** One channel's share of its own signal, its zone's and every channel's. */
+    void mixCrossfeed (float* signal, const float* zone, const float* global, float share, float feed, size_t count) noexcept
+    {
+        for (size_t i = 0; i < count; ++i)
+            signal[i] = signal[i] * (1.0f - feed) + (zone[i] * 0.65f * share + global[i]) * feed;
+    }
+}
+
 NimbrelEngine::PieceSettings NimbrelEngine::makePieceSettings() const noexcept
 {
     PieceSettings s;
@@ -224,41 +240,42 @@ void NimbrelEngine::shapeZones (int length) noexcept
 
 void NimbrelEngine::crossfeed (const PieceSettings& settings, int length) noexcept
 {
-    const auto erFeed = settings.erFeed;
-    const auto lateFeed = settings.lateFeed;
+    // The sums the crossfeed mixes from, each adding its channels in channel order:
+    // slot z of the scratch holds zone z, slot kNumZones all channels.
+    auto* early = crossfeedEarly.data();
+    auto* late = crossfeedLate.data();
+    const auto stride = static_cast<size_t> (maxBlockSize);
+    const auto count = static_cast<size_t> (length);
 
-    for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+    std::fill_n (early, stride * (kNumZones + 1), 0.0f);
+    std::fill_n (late, stride * (kNumZones + 1), 0.0f);
+
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
     {
-        // The sums the crossfeed mixes from.
-        std::array<float, kNumZones> zoneEarly {}, zoneLate {};
-        float allEarly = 0.0f, allLate = 0.0f;
+        if (! routing.channelActive[c])
+            continue;
 
-        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
-        {
-            if (! routing.channelActive[c])
-                continue;
+        const auto z = static_cast<size_t> (routing.channelZone[c]);
+        addInto (early + z * stride, erOut[c].data(), count);
+        addInto (late + z * stride, lateOut[c].data(), count);
+        addInto (early + kNumZones * stride, erOut[c].data(), count);
+        addInto (late + kNumZones * stride, lateOut[c].data(), count);
+    }
 
-            const auto z = static_cast<size_t> (routing.channelZone[c]);
-            zoneEarly[z] += erOut[c][i];
-            zoneLate[z] += lateOut[c][i];
-            allEarly += erOut[c][i];
-            allLate += lateOut[c][i];
-        }
+    for (size_t i = 0; i < count; ++i)
+    {
+        early[kNumZones * stride + i] = 0.35f * early[kNumZones * stride + i] * settings.averageScale;
+        late[kNumZones * stride + i] = 0.35f * late[kNumZones * stride + i] * settings.averageScale;
+    }
 
-        const auto globalEarly = 0.35f * allEarly * settings.averageScale;
-        const auto globalLate = 0.35f * allLate * settings.averageScale;
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+    {
+        if (! routing.channelActive[c])
+            continue;
 
-        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
-        {
-            if (! routing.channelActive[c])
-                continue;
-
-            const auto z = static_cast<size_t> (routing.channelZone[c]);
-            const auto share = settings.memberShare[z];
-
-            erOut[c][i] = erOut[c][i] * (1.0f - erFeed) + (zoneEarly[z] * 0.65f * share + globalEarly) * erFeed;
-            lateOut[c][i] = lateOut[c][i] * (1.0f - lateFeed) + (zoneLate[z] * 0.65f * share + globalLate) * lateFeed;
-        }
+        const auto z = static_cast<size_t> (routing.channelZone[c]);
+        mixCrossfeed (erOut[c].data(), early + z * stride, early + kNumZones * stride, settings.memberShare[z], settings.erFeed, count);
+        mixCrossfeed (lateOut[c].data(), late + z * stride, late + kNumZones * stride, settings.memberShare[z], settings.lateFeed, count);
     }
 }
 

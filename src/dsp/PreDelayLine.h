@@ -40,6 +40,17 @@ struct PreDelayLine
     {
         auto delay = currentDelay;
 
+        // Settled: each step adds (target - delay) * glide = 0 and leaves the delay as it is.
+        if (delay == targetDelay)
+        {
+            const auto clamped = line.clampDelay (delay);
+
+            for (int n = 0; n < numSamples; ++n)
+                path[n] = clamped;
+
+            return;
+        }
+
         for (int n = 0; n < numSamples; ++n)
         {
             delay += (targetDelay - delay) * glide;
