@@ -37,6 +37,37 @@ void ClarityGuard::reset() noexcept
     bandCut = 0.0;
 }
 
+void ClarityGuard::cutBands (float* const* late, const bool* active, int numChannels, int numSamples,
+                             const SimdKernels* kernels) noexcept
+{
+    if (kernels == nullptr)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            if (active[c])
+                for (int n = 0; n < numSamples; ++n)
+                    late[c][n] = cutBand (c, late[c][n]);
+
+        return;
+    }
+
+    std::array<SectionLane, kMaxChannels> lanes;
+    int count = 0;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        if (! active[c])
+            continue;
+
+        auto& states = bandStates[static_cast<size_t> (c)];
+        lanes[static_cast<size_t> (count++)] = { late[c], 1.0,
+                                                 { bandHigh.b0, bandHigh.b1, bandHigh.b2, bandHigh.a1, bandHigh.a2 },
+                                                 { bandLow.b0, bandLow.b1, bandLow.b2, bandLow.a1, bandLow.a2 },
+                                                 &states.high.s1, &states.low.s1 };
+    }
+
+    kernels->sections (lanes.data(), count, numSamples, true, bandCut);
+}
+
 void ClarityGuard::clearReading() noexcept
 {
     shown = {};

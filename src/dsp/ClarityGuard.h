@@ -2,6 +2,7 @@
 
 #include "../Layout.h"
 #include "Biquad.h"
+#include "SimdKernels.h"
 
 #include <array>
 
@@ -35,6 +36,11 @@ public:
         const auto band = states.low.process (bandLow, states.high.process (bandHigh, x));
         return static_cast<float> (x - bandCut * band);
     }
+
+    /** cutBand over a piece of every active channel's late mix, in place; with
+        kernels, several channels at a time. */
+    void cutBands (float* const* late, const bool* active, int numChannels, int numSamples,
+                   const SimdKernels* kernels) noexcept;
 
     /** One sample of the early and late signals, averaged over the active channels. */
     void addSample (double early, double late) noexcept

@@ -202,7 +202,7 @@ void NimbrelEngine::shapeZones (int length) noexcept
 {
     if (kernels != nullptr)
     {
-        std::array<ShapingLane, 2 * kMaxChannels> lanes;
+        std::array<SectionLane, 2 * kMaxChannels> lanes;
         int count = 0;
 
         const auto addLane = [&] (float* signal, double gain, size_t zone, BiquadState& low, BiquadState& high)
@@ -223,7 +223,7 @@ void NimbrelEngine::shapeZones (int length) noexcept
             addLane (lateOut[c].data(), lateGain[z], z, zoneFilters[c].lateLowPass, zoneFilters[c].lateHighPass);
         }
 
-        kernels->shaping (lanes.data(), count, length);
+        kernels->sections (lanes.data(), count, length, false, 0.0);
         return;
     }
 
@@ -281,16 +281,12 @@ void NimbrelEngine::crossfeed (const PieceSettings& settings, int length) noexce
 
 void NimbrelEngine::cutClarityBand (int length) noexcept
 {
+    std::array<float*, kMaxChannels> late {};
+
     for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
-    {
-        if (! routing.channelActive[c])
-            continue;
+        late[c] = lateOut[c].data();
 
-        auto* late = lateOut[c].data();
-
-        for (int n = 0; n < length; ++n)
-            late[n] = clarity.cutBand (static_cast<int> (c), late[n]);
-    }
+    clarity.cutBands (late.data(), routing.channelActive.data(), numChannels, length, kernels);
 }
 
 void NimbrelEngine::duckAndMeasureClarity (const PieceSettings& settings, int length) noexcept

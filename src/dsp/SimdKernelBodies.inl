@@ -357,19 +357,19 @@ static int preDelay (float* ring, int size, int mask, int position, const double
 }
 
 //==============================================================================
-static void shaping (ShapingLane* lanes, int numLanes, int numSamples) noexcept
+static void sections (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept
 {
     for (int first = 0; first < numLanes; first += 4)
     {
-        // Four chains side by side; a missing fourth repeats the last one's input
-        // into a scratch lane that is never stored.
-        ShapingLane* lane[4];
+        // Four chains side by side; missing ones repeat the last chain into lanes
+        // that are never stored.
+        SectionLane* lane[4];
         const int count = lesser (numLanes - first, 4);
 
         for (int k = 0; k < 4; ++k)
             lane[k] = &lanes[first + lesser (k, count - 1)];
 
-        f64x4 gain, lp[5], hp[5];
+        f64x4 gain, sa[5], sb[5];
 
         for (int k = 0; k < 4; ++k)
         {
@@ -377,36 +377,37 @@ static void shaping (ShapingLane* lanes, int numLanes, int numSamples) noexcept
 
             for (int i = 0; i < 5; ++i)
             {
-                lp[i][k] = lane[k]->lowPass[i];
-                hp[i][k] = lane[k]->highPass[i];
+                sa[i][k] = lane[k]->first[i];
+                sb[i][k] = lane[k]->second[i];
             }
         }
 
-        f64x4 l1, l2, h1, h2;
+        f64x4 a1, a2, b1, b2;
 
         for (int k = 0; k < 4; ++k)
         {
-            l1[k] = lane[k]->lowState[0];
-            l2[k] = lane[k]->lowState[1];
-            h1[k] = lane[k]->highState[0];
-            h2[k] = lane[k]->highState[1];
+            a1[k] = lane[k]->firstState[0];
+            a2[k] = lane[k]->firstState[1];
+            b1[k] = lane[k]->secondState[0];
+            b2[k] = lane[k]->secondState[1];
         }
 
         float* signal[4] = { lane[0]->signal, lane[1]->signal, lane[2]->signal, lane[3]->signal };
 
         for (int n = 0; n < numSamples; ++n)
         {
-            const auto x = toDouble (f32x4 { signal[0][n], signal[1][n], signal[2][n], signal[3][n] }) * gain;
+            const auto in = toDouble (f32x4 { signal[0][n], signal[1][n], signal[2][n], signal[3][n] });
+            const auto x = in * gain;
 
-            const auto low = lp[0] * x + l1;
-            l1 = flush (lp[1] * x - lp[3] * low + l2, 1.0e-24);
-            l2 = flush (lp[2] * x - lp[4] * low, 1.0e-24);
+            const auto firstOut = sa[0] * x + a1;
+            a1 = flush (sa[1] * x - sa[3] * firstOut + a2, 1.0e-24);
+            a2 = flush (sa[2] * x - sa[4] * firstOut, 1.0e-24);
 
-            const auto high = hp[0] * low + h1;
-            h1 = flush (hp[1] * low - hp[3] * high + h2, 1.0e-24);
-            h2 = flush (hp[2] * low - hp[4] * high, 1.0e-24);
+            const auto secondOut = sb[0] * firstOut + b1;
+            b1 = flush (sb[1] * firstOut - sb[3] * secondOut + b2, 1.0e-24);
+            b2 = flush (sb[2] * firstOut - sb[4] * secondOut, 1.0e-24);
 
-            const auto y = toFloat (high);
+            const auto y = toFloat (residual ? in - splat (cut) * secondOut : secondOut);
 
             for (int k = 0; k < count; ++k)
                 signal[k][n] = y[k];
@@ -414,10 +415,10 @@ static void shaping (ShapingLane* lanes, int numLanes, int numSamples) noexcept
 
         for (int k = 0; k < count; ++k)
         {
-            lane[k]->lowState[0] = l1[k];
-            lane[k]->lowState[1] = l2[k];
-            lane[k]->highState[0] = h1[k];
-            lane[k]->highState[1] = h2[k];
+            lane[k]->firstState[0] = a1[k];
+            lane[k]->firstState[1] = a2[k];
+            lane[k]->secondState[0] = b1[k];
+            lane[k]->secondState[1] = b2[k];
         }
     }
 }
@@ -601,6 +602,6 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
 #undef KVNB_INLINE
 
 extern const SimdKernels kernels;
-const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, shaping, preDelay };
+const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, sections, preDelay };
 
 } // namespace kvnb::KVNB_SIMD_NAMESPACE

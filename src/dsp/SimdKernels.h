@@ -37,14 +37,16 @@ struct ZoneNetworkView
     double damping, outputGain;
 };
 
-/** One chain of a low-pass and a high-pass after a gain: a channel's zone shaping. */
-struct ShapingLane
+/** Two biquad sections in series after a gain, on one signal in place: a channel's
+    zone shaping (low-pass, then high-pass), or the clarity band (high-pass, then
+    low-pass) whose share is then taken out of the signal. */
+struct SectionLane
 {
     float* signal;                           // in place
     double gain;
-    double lowPass[5], highPass[5];          // b0 b1 b2 a1 a2
-    double* lowState;                        // s1 s2, advanced
-    double* highState;
+    double first[5], second[5];              // b0 b1 b2 a1 a2
+    double* firstState;                      // s1 s2, advanced
+    double* secondState;
 };
 
 struct SimdKernels
@@ -61,8 +63,9 @@ struct SimdKernels
                         const float* gains, int numTaps, const float* input, float* output,
                         int numSamples) noexcept;
 
-    /** Up to any number of shaping chains over numSamples, several at a time. */
-    void (*shaping) (ShapingLane* lanes, int numLanes, int numSamples) noexcept;
+    /** Any number of section chains over numSamples, several at a time. Each signal
+        becomes the chain's output, or with a residual cut c, x - c * output. */
+    void (*sections) (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept;
 
     /** A pre-delay: writes each input, then reads at that sample's delay (already
         clamped into the ring); returns the new position. */
