@@ -76,6 +76,7 @@ public:
 
 private:
     friend struct NimbrelEngineTestAccess;
+    friend struct NimbrelEngineStageAccess;   // the benchmarks time the stages one by one
 
     template <typename T>
     using PerChannel = std::array<T, kMaxChannels>;

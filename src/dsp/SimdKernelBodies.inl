@@ -128,6 +128,28 @@ KVNB_INLINE bool allZero (i32x4 x) noexcept
     return (halves[0] | halves[1]) == 0;
 }
 
+/** trunc (x) as a double: what static_cast<double> (static_cast<int> (x)) gives
+    wherever the integer holds x. */
+KVNB_INLINE f64x4 truncated (f64x4 x) noexcept
+{
+   #if defined (__AVX2__)
+    return (f64x4) _mm256_round_pd ((__m256d) x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+   #else
+    return toDouble (truncate (x));
+   #endif
+}
+
+/** True when lane i holds x[0] + i * step, exactly. */
+KVNB_INLINE bool steps (f64x4 x, double step) noexcept
+{
+    const auto expected = splat (x[0]) + f64x4 { 0.0, step, 2.0 * step, 3.0 * step };
+   #if defined (__AVX2__)
+    return _mm256_movemask_pd (_mm256_cmp_pd ((__m256d) x, (__m256d) expected, _CMP_EQ_OQ)) == 0xF;
+   #else
+    return x[1] == expected[1] && x[2] == expected[2] && x[3] == expected[3];
+   #endif
+}
+
 KVNB_INLINE f64x4 loadFloats (const float* p) noexcept
 {
    #if defined (__SSE2__)
@@ -144,22 +166,23 @@ KVNB_INLINE f64x4 loadFloats (const float* p) noexcept
     slots at once; a run that is not consecutive or wraps reads slot by slot. */
 KVNB_INLINE f32x4 readRing (const float* ring, int mask, f64x4 r) noexcept
 {
-    const auto j = truncate (r);
-    const int first = j[0];
+    const auto whole = truncated (r);
+    const auto first = static_cast<int> (whole[0]);
     f64x4 a, b;
 
-    if (allZero (j - laneIndex - splat (first)) && first + 4 <= mask)
+    if (steps (whole, 1.0) && first + 4 <= mask)
     {
         a = loadFloats (ring + first);
         b = loadFloats (ring + first + 1);
     }
     else
     {
+        const auto j = truncate (r);
         a = gather (ring, j & splat (mask));
         b = gather (ring, (j + 1) & splat (mask));
     }
 
-    return toFloat (a + (b - a) * (r - toDouble (j)));
+    return toFloat (a + (b - a) * (r - whole));
 }
 
 /** r = position - delay, lifted by one ring length where it fell below zero. */
@@ -516,22 +539,25 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             {
                 f64x4 ph4;
                 __builtin_memcpy (&ph4, &phase[k][n], sizeof ph4);
-                const auto p = (ph4 - toDouble (truncate (ph4))) * splat (1024.0);
-                const auto i = truncate (p);
+                const auto p = (ph4 - truncated (ph4)) * splat (1024.0);
+                const auto step = truncated (p);
                 f64x4 s0, s1;
 
                 // The modulation moves a table step in hundreds of samples.
-                if (allZero (i - splat (i[0])))
+                if (steps (step, 0.0))
                 {
-                    s0 = splat (static_cast<double> (v.sine[i[0] & 1023]));
-                    s1 = splat (static_cast<double> (v.sine[(i[0] + 1) & 1023]));
+                    const auto i = static_cast<int> (step[0]);
+                    s0 = splat (static_cast<double> (v.sine[i & 1023]));
+                    s1 = splat (static_cast<double> (v.sine[(i + 1) & 1023]));
                 }
                 else
                 {
+                    const auto i = truncate (p);
                     s0 = gather (v.sine, i & sineMask);
                     s1 = gather (v.sine, (i + 1) & sineMask);
                 }
-                const auto modulation = toFloat (s0 + (p - toDouble (i)) * (s1 - s0));
+
+                const auto modulation = toFloat (s0 + (p - step) * (s1 - s0));
 
                 const auto m = toDouble (modulation) * depth + current;
                 const auto delay = maxOf (minOf (m, splat (longest)), splat (1.0));
