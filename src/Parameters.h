@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ParameterTable.h"
+
 namespace kvnb
 {
 
@@ -29,8 +31,5 @@ juce::StringArray presetChoices();
 
 /** The 45 host parameters in host order: 19 globals, then the four zones. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
-/** Levels at or below this mean off, in the display and in the audio. */
-constexpr float kLevelOffDb = -59.95f;
 
 } // namespace kvnb

@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 #include "FactoryPresets.h"
+#include "LayoutChannelSets.h"
+#include "Lv2ParameterReport.h"
 #include "Parameters.h"
 #include "StateDocument.h"
 
@@ -9,19 +11,19 @@ class KorvaneNimbrelProcessor::PresetListener : public juce::AudioProcessorValue
 public:
     explicit PresetListener (KorvaneNimbrelProcessor& p) : processor (p)
     {
-        processor.parameters.addParameterListener ("preset", this);
+        processor.parameters.addParameterListener (kvnb::parameterId (kvnb::Param::preset), this);
     }
 
     ~PresetListener() override
     {
-        processor.parameters.removeParameterListener ("preset", this);
+        processor.parameters.removeParameterListener (kvnb::parameterId (kvnb::Param::preset), this);
     }
 
     void parameterChanged (const juce::String& parameterId, float) override
     {
         // May run on any thread that moves the preset: only flag it, the message
         // thread does the work.
-        if (parameterId != "preset" || processor.applyingPreset.load())
+        if (parameterId != kvnb::parameterId (kvnb::Param::preset) || processor.applyingPreset.load())
             return;
 
         processor.presetChangePending.store (true);
@@ -41,15 +43,15 @@ KorvaneNimbrelProcessor::KorvaneNimbrelProcessor()
 {
     cacheRawParameters();
 
-    const auto presetIndex = static_cast<int> (currentValue ("preset"));
+    const auto presetIndex = static_cast<int> (rawValue (kvnb::Param::preset));
     lastPresetIndex = presetIndex;
     currentPreset.store (presetIndex);
 
     presetListener = std::make_unique<PresetListener> (*this);
 
-    referenceReverbTimeSec.store (currentValue ("masterReverbTime"), std::memory_order_relaxed);
-    referencePreDelayMs.store (currentValue ("masterPreDelay"), std::memory_order_relaxed);
-    lastSurroundPreDelayL = currentValue ("surroundPreDelayL");
+    referenceReverbTimeSec.store (rawValue (kvnb::Param::masterReverbTime), std::memory_order_relaxed);
+    referencePreDelayMs.store (rawValue (kvnb::Param::masterPreDelay), std::memory_order_relaxed);
+    lastSurroundPreDelayL = rawValue (kvnb::Param::surroundPreDelayL);
 
     startTimer (33);
 }
@@ -63,108 +65,33 @@ KorvaneNimbrelProcessor::~KorvaneNimbrelProcessor()
 
 void KorvaneNimbrelProcessor::cacheRawParameters()
 {
-    auto find = [this] (const char* id) -> std::atomic<float>*
+    for (const auto& info : kvnb::parameterTable())
     {
-        return id != nullptr ? parameters.getRawParameterValue (id) : nullptr;
-    };
+        raw[static_cast<size_t> (info.param)] = parameters.getRawParameterValue (info.id);
 
-    raw.preset = find ("preset");
-    raw.masterPreDelay = find ("masterPreDelay");
-    raw.masterReverbTime = find ("masterReverbTime");
-    raw.zoneLink = find ("zoneLink");
-    raw.dryWet = find ("dryWet");
-    raw.roomSize = find ("roomSize");
-    raw.erCrossfeed = find ("erCrossfeed");
-    raw.lateCrossfeed = find ("lateCrossfeed");
-    raw.outputTrim = find ("outputTrim");
-    raw.duckerOn = find ("duckerOn");
-    raw.duckerThreshold = find ("duckerThreshold");
-    raw.duckerDepth = find ("duckerDepth");
-    raw.duckerRelease = find ("duckerRelease");
-    raw.lfeMode = find ("lfeMode");
-    raw.binauralPreview = find ("binauralPreview");
-    raw.clarityGuard = find ("clarityGuard");
-    raw.clarityThreshold = find ("clarityThreshold");
-    raw.clarityDuck = find ("clarityDuck");
-    raw.bypass = find ("bypass");
-
-    for (size_t z = 0; z < raw.zones.size(); ++z)
-    {
-        const auto& ids = kvnb::kZoneParameterIds[z];
-        auto& zone = raw.zones[z];
-        zone.er = find (ids.er);
-        zone.late = find (ids.late);
-        zone.preDelay = find (ids.preDelay);
-        zone.preDelayRight = find (ids.preDelayRight);
-        zone.decay = find (ids.decay);
-        zone.lowCut = find (ids.lowCut);
-        zone.highCut = find (ids.highCut);
+        // The layout is built from the same table: a miss means the two disagree.
+        jassert (raw[static_cast<size_t> (info.param)] != nullptr);
     }
 }
 
-float KorvaneNimbrelProcessor::currentValue (const char* parameterId) const
+float KorvaneNimbrelProcessor::rawValue (kvnb::Param p) const noexcept
 {
-    if (auto* value = parameters.getRawParameterValue (parameterId))
-        return value->load();
-
-    return 0.0f;
+    const auto* value = raw[static_cast<size_t> (p)];
+    return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
 }
 
 //==============================================================================
-namespace
-{
-    float load (const std::atomic<float>* value) noexcept
-    {
-        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
-    }
-
-    bool isOn (const std::atomic<float>* value) noexcept
-    {
-        return load (value) > 0.5f;
-    }
-}
-
 kvnb::ParameterSnapshot KorvaneNimbrelProcessor::readParameters() const
 {
     kvnb::ParameterSnapshot s;
 
-    s.masterPreDelayMs = load (raw.masterPreDelay);
-    s.masterReverbTimeSec = load (raw.masterReverbTime);
-    s.dryWetPercent = load (raw.dryWet);
-    s.roomSize = load (raw.roomSize);
-    s.outputTrimDb = load (raw.outputTrim);
-    s.duckerThresholdDb = load (raw.duckerThreshold);
-    s.duckerDepthDb = load (raw.duckerDepth);
-    s.duckerReleaseMs = load (raw.duckerRelease);
-    s.clarityThresholdDb = load (raw.clarityThreshold);
-    s.clarityDuckDb = load (raw.clarityDuck);
-    s.erCrossfeed = load (raw.erCrossfeed) * 0.01f;
-    s.lateCrossfeed = load (raw.lateCrossfeed) * 0.01f;
-
-    s.zoneLink = isOn (raw.zoneLink);
-    s.duckerOn = isOn (raw.duckerOn);
-    s.bypass = isOn (raw.bypass);
-    s.binauralPreview = isOn (raw.binauralPreview);
-    s.clarityGuard = isOn (raw.clarityGuard);
-    s.lfeMode = isOn (raw.lfeMode) ? 1 : 0;
+    for (const auto& info : kvnb::parameterTable())
+        kvnb::storeHostValue (s, info, rawValue (info.param));
 
     s.referenceReverbTimeSec = referenceReverbTimeSec.load (std::memory_order_relaxed);
     s.referencePreDelayMs = referencePreDelayMs.load (std::memory_order_relaxed);
 
-    for (size_t z = 0; z < raw.zones.size(); ++z)
-    {
-        const auto& in = raw.zones[z];
-        auto& out = s.zones[z];
-        out.erLevelDb = load (in.er);
-        out.lateLevelDb = load (in.late);
-        out.preDelayMs = load (in.preDelay);
-        out.preDelayRightMs = in.preDelayRight != nullptr ? load (in.preDelayRight) : out.preDelayMs;
-        out.reverbTimeSec = load (in.decay);
-        out.lowCutHz = load (in.lowCut);
-        out.highCutHz = load (in.highCut);
-    }
-
-    const auto presetIndex = static_cast<int> (load (raw.preset));
+    const auto presetIndex = static_cast<int> (rawValue (kvnb::Param::preset));
 
     if (presetIndex < 0 || presetIndex >= kvnb::kCustomPresetIndex || presetIndex == currentPreset.load())
         return s;
@@ -174,12 +101,11 @@ kvnb::ParameterSnapshot KorvaneNimbrelProcessor::readParameters() const
     currentPreset.store (presetIndex);
 
     auto preset = kvnb::kPresets[presetIndex].snapshot;
-    preset.duckerOn = s.duckerOn;
-    preset.bypass = s.bypass;
-    preset.binauralPreview = s.binauralPreview;
-    preset.clarityGuard = s.clarityGuard;
-    preset.clarityThresholdDb = s.clarityThresholdDb;
-    preset.clarityDuckDb = s.clarityDuckDb;
+
+    for (const auto& info : kvnb::parameterTable())
+        if (info.presetRole == kvnb::PresetRole::kept)
+            kvnb::copyField (preset, s, info);
+
     return preset;
 }
 
@@ -187,6 +113,9 @@ kvnb::ParameterSnapshot KorvaneNimbrelProcessor::readParameters() const
 void KorvaneNimbrelProcessor::setParameterValue (const juce::String& parameterId, float plainValue)
 {
     auto* parameter = parameters.getParameter (parameterId);
+
+    // Every identifier the code names comes from the parameter table.
+    jassert (parameter != nullptr);
 
     if (parameter == nullptr)
         return;
@@ -219,39 +148,18 @@ void KorvaneNimbrelProcessor::applyFactoryPreset (int index)
     const auto& preset = kvnb::kPresets[index].snapshot;
     applyingPreset.store (true);
 
-    setParameterValue ("masterPreDelay", preset.masterPreDelayMs);
-    setParameterValue ("masterReverbTime", preset.masterReverbTimeSec);
-    setParameterValue ("dryWet", preset.dryWetPercent);
-    setParameterValue ("roomSize", preset.roomSize);
-    setParameterValue ("erCrossfeed", preset.erCrossfeed * 100.0f);
-    setParameterValue ("lateCrossfeed", preset.lateCrossfeed * 100.0f);
-    setParameterValue ("outputTrim", preset.outputTrimDb);
-    setParameterValue ("duckerThreshold", preset.duckerThresholdDb);
-    setParameterValue ("duckerDepth", preset.duckerDepthDb);
-    setParameterValue ("duckerRelease", preset.duckerReleaseMs);
-    setParameterValue ("lfeMode", preset.lfeMode == 1 ? 1.0f : 0.0f);
-
-    for (size_t z = 0; z < preset.zones.size(); ++z)
-    {
-        const auto& ids = kvnb::kZoneParameterIds[z];
-        const auto& zone = preset.zones[z];
-
-        setParameterValue (ids.er, zone.erLevelDb);
-        setParameterValue (ids.late, zone.lateLevelDb);
-        setParameterValue (ids.preDelay, zone.preDelayMs);
-
-        if (ids.preDelayRight != nullptr)
-            setParameterValue (ids.preDelayRight, zone.preDelayRightMs);
-
-        setParameterValue (ids.decay, zone.reverbTimeSec);
-        setParameterValue (ids.lowCut, zone.lowCutHz);
-        setParameterValue (ids.highCut, zone.highCutHz);
-    }
+    for (const auto& info : kvnb::parameterTable())
+        if (info.presetRole == kvnb::PresetRole::written)
+            setParameterValue (info.id, kvnb::hostValueIn (preset, info));
 
     referenceReverbTimeSec.store (preset.masterReverbTimeSec, std::memory_order_relaxed);
     referencePreDelayMs.store (preset.masterPreDelayMs, std::memory_order_relaxed);
     lastSurroundPreDelayL = preset.zones[1].preDelayMs;   // a linked right side keeps the preset's value
     currentPreset.store (index);
+
+    // Also the values the preset left alone: an LV2 host may never have heard them.
+    // Still under applyingPreset, so the report is not taken for a new preset choice.
+    kvnb::reportParametersToLv2Host (*this);
     applyingPreset.store (false);
 }
 
@@ -259,28 +167,14 @@ bool KorvaneNimbrelProcessor::valuesMatchPreset (int index) const
 {
     const auto& preset = kvnb::kPresets[index].snapshot;
 
-    // Tolerances sit just above what a knob's step or a host's float round trip
-    // leaves behind; the cuts compare relatively because their scale is logarithmic.
-    if (! isWithin (load (raw.masterPreDelay), preset.masterPreDelayMs, 0.2)
-        || ! isWithin (load (raw.masterReverbTime), preset.masterReverbTimeSec, 0.02)
-        || ! isWithin (load (raw.dryWet), preset.dryWetPercent, 0.2)
-        || ! isWithin (load (raw.roomSize), preset.roomSize, 0.02)
-        || ! isWithin (load (raw.erCrossfeed), preset.erCrossfeed * 100.0, 0.5)
-        || ! isWithin (load (raw.lateCrossfeed), preset.lateCrossfeed * 100.0, 0.5))
-        return false;
-
-    for (size_t z = 0; z < raw.zones.size(); ++z)
+    for (const auto& info : kvnb::parameterTable())
     {
-        const auto& in = raw.zones[z];
-        const auto& zone = preset.zones[z];
+        if (! info.isComparedToPreset())
+            continue;
 
-        if (! isWithin (load (in.er), zone.erLevelDb, 0.2)
-            || ! isWithin (load (in.late), zone.lateLevelDb, 0.2)
-            || ! isWithin (load (in.preDelay), zone.preDelayMs, 0.2)
-            || (in.preDelayRight != nullptr && ! isWithin (load (in.preDelayRight), zone.preDelayRightMs, 0.2))
-            || ! isWithin (load (in.decay), zone.reverbTimeSec, 0.03)
-            || ! isWithin (load (in.lowCut), zone.lowCutHz, 0.01 * zone.lowCutHz + 0.5)
-            || ! isWithin (load (in.highCut), zone.highCutHz, 0.01 * zone.highCutHz + 2.0))
+        const auto target = kvnb::recordValueIn (preset, info) * static_cast<double> (info.recordToHost);
+
+        if (! isWithin (rawValue (info.param), target, info.presetTolerance + info.presetRelativeTolerance * target))
             return false;
     }
 
@@ -289,8 +183,8 @@ bool KorvaneNimbrelProcessor::valuesMatchPreset (int index) const
 
 void KorvaneNimbrelProcessor::followSurroundLink()
 {
-    const auto leftMs = load (raw.zones[1].preDelay);
-    const auto* link = parameters.getParameter (kvnb::kZoneParameterIds[1].preDelayLink);
+    const auto leftMs = rawValue (kvnb::Param::surroundPreDelayL);
+    const auto* link = parameters.getParameter (kvnb::parameterId (kvnb::Param::surroundPreDelayLink));
 
     if (link != nullptr && link->getValue() >= 0.5f)
     {
@@ -298,7 +192,7 @@ void KorvaneNimbrelProcessor::followSurroundLink()
         // linked keeps its value until the left one moves again.
         if (std::abs (leftMs - lastSurroundPreDelayL) > 0.0001f)
         {
-            setParameterValue (kvnb::kZoneParameterIds[1].preDelayRight, leftMs);
+            setParameterValue (kvnb::parameterId (kvnb::Param::surroundPreDelayR), leftMs);
             lastSurroundPreDelayL = leftMs;
         }
     }
@@ -313,7 +207,7 @@ void KorvaneNimbrelProcessor::timerCallback()
     if (applyingPreset.load())
         return;
 
-    const auto presetIndex = static_cast<int> (load (raw.preset));
+    const auto presetIndex = static_cast<int> (rawValue (kvnb::Param::preset));
 
     if (presetIndex != lastPresetIndex)
     {
@@ -325,7 +219,7 @@ void KorvaneNimbrelProcessor::timerCallback()
     }
     else if (isFactoryPreset (presetIndex) && ! valuesMatchPreset (presetIndex))
     {
-        setParameterValue ("preset", static_cast<float> (kvnb::kCustomPresetIndex));
+        setParameterValue (kvnb::parameterId (kvnb::Param::preset), static_cast<float> (kvnb::kCustomPresetIndex));
         lastPresetIndex = kvnb::kCustomPresetIndex;
     }
 
@@ -337,7 +231,7 @@ void KorvaneNimbrelProcessor::handleAsyncUpdate()
     if (! presetChangePending.exchange (false))
         return;
 
-    const auto presetIndex = static_cast<int> (load (raw.preset));
+    const auto presetIndex = static_cast<int> (rawValue (kvnb::Param::preset));
 
     if (presetIndex == lastPresetIndex)
         return;
@@ -349,30 +243,59 @@ void KorvaneNimbrelProcessor::handleAsyncUpdate()
 }
 
 //==============================================================================
-const juce::String KorvaneNimbrelProcessor::getName() const   { return "Korvane Nimbrel"; }
-
-namespace
+void KorvaneNimbrelProcessor::selectABSlot (int slot)
 {
-    /** The engine's layout for a bus: the six named sets, else by channel count. */
-    kvnb::Layout layoutOfChannelSet (const juce::AudioChannelSet& set)
-    {
-        using Set = juce::AudioChannelSet;
-
-        if (set == Set::mono())                 return kvnb::Layout::Mono;
-        if (set == Set::stereo())               return kvnb::Layout::Stereo;
-        if (set == Set::create5point1())        return kvnb::Layout::Surround5_1;
-        if (set == Set::create7point1())        return kvnb::Layout::Surround7_1;
-        if (set == Set::create7point1point2())  return kvnb::Layout::Surround7_1_2;
-        if (set == Set::create7point1point4())  return kvnb::Layout::Surround7_1_4;
-
-        return kvnb::layoutForChannelCount (set.size());
-    }
+    abState.select (parameters, slot);
+    publishSlots();
 }
+
+void KorvaneNimbrelProcessor::copyActiveABSlotToOther()
+{
+    abState.copyActiveToOther (parameters);
+    publishSlots();
+}
+
+kvnb::SavedSlots KorvaneNimbrelProcessor::captureABSlots()
+{
+    kvnb::SavedSlots slots;
+
+    {
+        const juce::ScopedLock lock (publishedSlotsLock);
+        slots = publishedSlots;
+    }
+
+    // The active slot stands for what plays now.
+    const auto active = static_cast<size_t> (slots.active);
+    abState.capture (parameters, slots.slots[active]);
+    slots.valid[active] = true;
+    return slots;
+}
+
+void KorvaneNimbrelProcessor::publishSlots()
+{
+    auto copy = kvnb::copySlots (abState);
+    const juce::ScopedLock lock (publishedSlotsLock);
+    std::swap (publishedSlots, copy);   // the old copy is freed after the lock is let go
+}
+
+int KorvaneNimbrelProcessor::getActiveABSlot() const noexcept
+{
+    return abState.getActiveSlot();
+}
+
+void KorvaneNimbrelProcessor::resetMeters() noexcept
+{
+    meterResetRequested.store (true);
+    meterValues.showNeutralWatchers();
+}
+
+//==============================================================================
+const juce::String KorvaneNimbrelProcessor::getName() const   { return "Korvane Nimbrel"; }
 
 void KorvaneNimbrelProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     const auto* output = getBus (false, 0);
-    const auto layout = layoutOfChannelSet (output != nullptr ? output->getCurrentLayout() : juce::AudioChannelSet::stereo());
+    const auto layout = kvnb::layoutOfChannelSet (output != nullptr ? output->getCurrentLayout() : juce::AudioChannelSet::stereo());
 
     engine.configure (sampleRate, samplesPerBlock, layout);
     setLatencySamples (0);
@@ -380,6 +303,10 @@ void KorvaneNimbrelProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     meterValues.publishFormat (static_cast<float> (engine.getSampleRate()),
                                juce::jmax (1, getTotalNumOutputChannels()),
                                static_cast<int> (engine.getLayout()));
+
+    // The LV2 client prepares once, while instantiating and after it began listening
+    // to the parameters, which the constructor runs too early for.
+    kvnb::reportParametersToLv2Host (*this);
 }
 
 void KorvaneNimbrelProcessor::releaseResources()
@@ -442,15 +369,16 @@ void KorvaneNimbrelProcessor::changeProgramName (int, const juce::String&) {}
 //==============================================================================
 void KorvaneNimbrelProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // Hosts save from worker threads too: everything here only reads the processor.
+    const auto slots = captureABSlots();
     auto state = parameters.copyState();
-    abState.captureActive (parameters);
 
     kvnb::StateExtras extras;
-    extras.uiExpanded = uiExpanded;
+    extras.uiExpanded = uiExpanded.load();
     extras.referenceReverbTimeSec = referenceReverbTimeSec.load (std::memory_order_relaxed);
     extras.referencePreDelayMs = referencePreDelayMs.load (std::memory_order_relaxed);
 
-    if (auto xml = kvnb::buildStateDocument (std::move (state), abState, extras).createXml())
+    if (auto xml = kvnb::buildStateDocument (std::move (state), slots, extras).createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -461,7 +389,7 @@ void KorvaneNimbrelProcessor::setStateInformation (const void* data, int sizeInB
     if (! loaded.has_value())
         return;
 
-    uiExpanded = loaded->uiExpanded;
+    uiExpanded.store (loaded->uiExpanded);
 
     // Announced before the values land, so a block running meanwhile does not
     // take the loaded index for a newly chosen preset and play its stored values.
@@ -470,20 +398,25 @@ void KorvaneNimbrelProcessor::setStateInformation (const void* data, int sizeInB
 
     kvnb::restoreSlots (abState, loaded->abSlots);
     abState.captureActive (parameters);
+    publishSlots();
 
     // The load itself writes no preset and moves no linked pre-delay.
-    const auto presetIndex = static_cast<int> (load (raw.preset));
+    const auto presetIndex = static_cast<int> (rawValue (kvnb::Param::preset));
     lastPresetIndex = presetIndex;
     currentPreset.store (presetIndex);
 
     // The master controls scale and offset every zone against these, so a project
     // whose master controls were moved after a preset load sounds the same reopened.
     // Older states lack them: their loaded master values stand in.
-    referenceReverbTimeSec.store (loaded->referenceReverbTimeSec.value_or (load (raw.masterReverbTime)),
+    referenceReverbTimeSec.store (loaded->referenceReverbTimeSec.value_or (rawValue (kvnb::Param::masterReverbTime)),
                                   std::memory_order_relaxed);
-    referencePreDelayMs.store (loaded->referencePreDelayMs.value_or (load (raw.masterPreDelay)),
+    referencePreDelayMs.store (loaded->referencePreDelayMs.value_or (rawValue (kvnb::Param::masterPreDelay)),
                                std::memory_order_relaxed);
-    lastSurroundPreDelayL = load (raw.zones[1].preDelay);
+    lastSurroundPreDelayL = rawValue (kvnb::Param::surroundPreDelayL);
+
+    // The framework reports only the values the load changed; a host that never
+    // knew the others would keep showing its own.
+    kvnb::reportParametersToLv2Host (*this);
 }
 
 //==============================================================================

@@ -6,6 +6,8 @@
 #include "MeterValues.h"
 #include "dsp/NimbrelEngine.h"
 #include "ParameterSnapshot.h"
+#include "ParameterTable.h"
+#include "StateDocument.h"
 #include "ui/ABState.h"
 
 #include <array>
@@ -54,8 +56,8 @@ public:
         for the parameters the message thread has not written yet. */
     kvnb::ParameterSnapshot readParameters() const;
 
-    /** Sets one parameter to a plain value, clamped to its range; unknown
-        identifiers and unchanged values are ignored. */
+    /** Sets one parameter to a plain value, clamped to its range; unchanged values
+        are ignored, and an unknown identifier asserts, then is ignored. */
     void setParameterValue (const juce::String& parameterId, float plainValue);
 
     /** Writes factory preset 0 to 4 into the parameters. */
@@ -66,17 +68,28 @@ public:
     float getReferenceReverbTimeSec() const noexcept               { return referenceReverbTimeSec.load (std::memory_order_relaxed); }
     float getReferencePreDelayMs() const noexcept                  { return referencePreDelayMs.load (std::memory_order_relaxed); }
 
-    kvui::ABState& getABState() noexcept                           { return abState; }
+    /** A/B comparison, message thread only. Selecting recalls the target slot into
+        the parameters; copying leaves the parameters alone. */
+    void selectABSlot (int slot);
+    void copyActiveABSlotToOther();
+    int getActiveABSlot() const noexcept;
+
+    /** Both slots as a save stores them, the active one holding the current values.
+        Safe from any thread. */
+    kvnb::SavedSlots captureABSlots();
+
+    /** Read-only view of both slots for the message thread. */
     const kvui::ABState& getABState() const noexcept               { return abState; }
 
-    bool isUiExpanded() const noexcept                             { return uiExpanded; }
-    void setUiExpanded (bool shouldBeExpanded) noexcept            { uiExpanded = shouldBeExpanded; }
+    bool isUiExpanded() const noexcept                             { return uiExpanded.load(); }
+    void setUiExpanded (bool shouldBeExpanded) noexcept            { uiExpanded.store (shouldBeExpanded); }
 
-    void requestMeterReset() noexcept                              { meterResetRequested.store (true); }
+    /** Asks the audio thread to restart its measurements and shows the neutral
+        watcher values at once, so a reset reads right before the next block. */
+    void resetMeters() noexcept;
 
     /** What the audio thread measured, published once per block; the editor loads
         each field on its own. */
-    kvnb::MeterValues& getMeterValues() noexcept                   { return meterValues; }
     const kvnb::MeterValues& getMeterValues() const noexcept       { return meterValues; }
 
     class PresetListener;
@@ -86,47 +99,15 @@ private:
     void timerCallback() override;
     void handleAsyncUpdate() override;
 
-    /** Raw-value pointers looked up once, so the audio thread only loads atomics. */
-    struct RawParameters
-    {
-        std::atomic<float>* preset = nullptr;
-        std::atomic<float>* masterPreDelay = nullptr;
-        std::atomic<float>* masterReverbTime = nullptr;
-        std::atomic<float>* zoneLink = nullptr;
-        std::atomic<float>* dryWet = nullptr;
-        std::atomic<float>* roomSize = nullptr;
-        std::atomic<float>* erCrossfeed = nullptr;
-        std::atomic<float>* lateCrossfeed = nullptr;
-        std::atomic<float>* outputTrim = nullptr;
-        std::atomic<float>* duckerOn = nullptr;
-        std::atomic<float>* duckerThreshold = nullptr;
-        std::atomic<float>* duckerDepth = nullptr;
-        std::atomic<float>* duckerRelease = nullptr;
-        std::atomic<float>* lfeMode = nullptr;
-        std::atomic<float>* binauralPreview = nullptr;
-        std::atomic<float>* clarityGuard = nullptr;
-        std::atomic<float>* clarityThreshold = nullptr;
-        std::atomic<float>* clarityDuck = nullptr;
-        std::atomic<float>* bypass = nullptr;
+    /** Raw-value pointers looked up once, in host order, so the audio thread only loads atomics. */
+    using RawParameters = std::array<std::atomic<float>*, kvnb::kNumParameters>;
 
-        struct Zone
-        {
-            std::atomic<float>* er = nullptr;
-            std::atomic<float>* late = nullptr;
-            std::atomic<float>* preDelay = nullptr;
-            std::atomic<float>* preDelayRight = nullptr;
-            std::atomic<float>* decay = nullptr;
-            std::atomic<float>* lowCut = nullptr;
-            std::atomic<float>* highCut = nullptr;
-        };
-
-        std::array<Zone, 4> zones;
-    };
+    float rawValue (kvnb::Param p) const noexcept;
 
     void cacheRawParameters();
+    void publishSlots();
     bool valuesMatchPreset (int index) const;
     void followSurroundLink();
-    float currentValue (const char* parameterId) const;
 
     //==============================================================================
     std::unique_ptr<PresetListener> presetListener;
@@ -134,12 +115,18 @@ private:
     std::atomic<bool> presetChangePending { false };
 
     juce::AudioProcessorValueTreeState parameters;
-    RawParameters raw;
+    RawParameters raw {};
     kvnb::NimbrelEngine engine;
     kvnb::MeterValues meterValues;
 
-    kvui::ABState abState { juce::StringArray { "bypass" } };   // switching slots never flips the internal bypass
-    bool uiExpanded = false;
+    kvui::ABState abState { juce::StringArray { kvnb::parameterId (kvnb::Param::bypass) } };   // switching slots never flips the internal bypass
+
+    // What a save reads of the slots: a copy the message thread refreshes after each
+    // change, so a host saving from a worker never meets a slot half rewritten. The
+    // lock guards the copy only and is never held while the host is called.
+    juce::CriticalSection publishedSlotsLock;
+    kvnb::SavedSlots publishedSlots;
+    std::atomic<bool> uiExpanded { false };   // saved from whatever thread the host saves on
     std::atomic<bool> applyingPreset { false };
     std::atomic<bool> meterResetRequested { false };
     int lastPresetIndex = 0;

@@ -1,4 +1,6 @@
 #include "StateDocument.h"
+#include "NumberScanner.h"
+#include "ParameterTable.h"
 
 #include <cmath>
 #include <set>
@@ -142,44 +144,6 @@ namespace
             keepFirstOfEachProperty (child);
     }
 
-    /** A decimal number and nothing else: optional sign, digits with an optional
-        point, an optional exponent. Words such as nan or inf, hexadecimal and
-        trailing text are not numbers here. */
-    bool isDecimalNumber (const juce::String& text)
-    {
-        auto p = text.getCharPointer();
-        auto digits = 0;
-
-        if (*p == '+' || *p == '-')
-            ++p;
-
-        for (; p.isDigit(); ++p)
-            ++digits;
-
-        if (*p == '.')
-            for (++p; p.isDigit(); ++p)
-                ++digits;
-
-        if (digits == 0)
-            return false;
-
-        if (*p == 'e' || *p == 'E')
-        {
-            ++p;
-
-            if (*p == '+' || *p == '-')
-                ++p;
-
-            if (! p.isDigit())
-                return false;
-
-            while (p.isDigit())
-                ++p;
-        }
-
-        return p.isEmpty();
-    }
-
     /** An attribute as a finite number, if it is one. */
     std::optional<double> readNumber (const juce::var& value)
     {
@@ -188,11 +152,12 @@ namespace
         if (value.isString())
         {
             const auto text = value.toString().trim();
+            const auto scanned = scanNumber ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
 
-            if (! isDecimalNumber (text))
+            if (! scanned.has_value())
                 return {};
 
-            number = text.getDoubleValue();
+            number = *scanned;
         }
         else if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool())
         {
@@ -252,13 +217,13 @@ namespace
             child.removeProperty (valueKey, nullptr);
     }
 
-    juce::ValueTree slotElement (const kvui::ABState& abState, int index)
+    juce::ValueTree slotElement (const SavedSlots& abSlots, int index)
     {
         juce::ValueTree slot (slotType);
         slot.setProperty (indexKey, index, nullptr);
-        slot.setProperty (validKey, abState.isSlotValid (index), nullptr);
+        slot.setProperty (validKey, abSlots.valid[(size_t) index], nullptr);
 
-        for (const auto& [id, value] : abState.getSlot (index))
+        for (const auto& [id, value] : abSlots.slots[(size_t) index])
             slot.setProperty (juce::Identifier (id), static_cast<double> (value), nullptr);
 
         return slot;
@@ -266,7 +231,21 @@ namespace
 }
 
 //==============================================================================
-juce::ValueTree buildStateDocument (juce::ValueTree parameterState, const kvui::ABState& abState,
+SavedSlots copySlots (const kvui::ABState& abState)
+{
+    SavedSlots copy;
+
+    for (int s = 0; s < 2; ++s)
+    {
+        copy.slots[(size_t) s] = abState.getSlot (s);
+        copy.valid[(size_t) s] = abState.isSlotValid (s);
+    }
+
+    copy.active = abState.getActiveSlot();
+    return copy;
+}
+
+juce::ValueTree buildStateDocument (juce::ValueTree parameterState, const SavedSlots& abSlots,
                                     const StateExtras& extras)
 {
     for (auto child = parameterState.getChildWithName (abType); child.isValid();
@@ -274,9 +253,9 @@ juce::ValueTree buildStateDocument (juce::ValueTree parameterState, const kvui::
         parameterState.removeChild (child, nullptr);
 
     juce::ValueTree ab (abType);
-    ab.setProperty (activeKey, abState.getActiveSlot(), nullptr);
-    ab.appendChild (slotElement (abState, 0), nullptr);
-    ab.appendChild (slotElement (abState, 1), nullptr);
+    ab.setProperty (activeKey, abSlots.active, nullptr);
+    ab.appendChild (slotElement (abSlots, 0), nullptr);
+    ab.appendChild (slotElement (abSlots, 1), nullptr);
 
     parameterState.appendChild (ab, nullptr);
     parameterState.setProperty (uiExpandedKey, extras.uiExpanded, nullptr);
@@ -302,9 +281,9 @@ std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
     LoadedState loaded;
     loaded.uiExpanded = readBool (stored.getProperty (uiExpandedKey));
     loaded.referenceReverbTimeSec = readWithinRange (stored.getProperty (referenceReverbTimeKey),
-                                                     parameters.getParameter ("masterReverbTime"));
+                                                     parameters.getParameter (parameterId (Param::masterReverbTime)));
     loaded.referencePreDelayMs = readWithinRange (stored.getProperty (referencePreDelayKey),
-                                                  parameters.getParameter ("masterPreDelay"));
+                                                  parameters.getParameter (parameterId (Param::masterPreDelay)));
 
     // Rebuilt under the tree's own type, so a root spelled in another case is saved
     // correctly next time.
@@ -313,7 +292,7 @@ std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
 
     juce::var presetDefault (0.0);
 
-    if (const auto* preset = parameters.getParameter ("preset"))
+    if (const auto* preset = parameters.getParameter (parameterId (Param::preset)))
         presetDefault = static_cast<double> (preset->convertFrom0to1 (preset->getDefaultValue()));
 
     auto presetValue = presetDefault;
@@ -334,13 +313,13 @@ std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
         // The tree binds any child by its "id", whatever its type; the last one counts.
         cleanParameterValue (child, parameters);
 
-        if (child.getProperty (idKey).toString() == "preset")
+        if (child.getProperty (idKey).toString() == parameterId (Param::preset))
             presetValue = child.getProperty (valueKey, presetDefault);
 
         loaded.parameterState.appendChild (child, nullptr);
     }
 
-    if (const auto* preset = parameters.getParameter ("preset"))
+    if (const auto* preset = parameters.getParameter (parameterId (Param::preset)))
         loaded.presetIndex = static_cast<int> (preset->convertFrom0to1 (preset->convertTo0to1 (static_cast<float> (presetValue))));
 
     return loaded;

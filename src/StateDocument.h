@@ -4,6 +4,7 @@
 
 #include "ui/ABState.h"
 
+#include <array>
 #include <optional>
 
 namespace kvnb
@@ -16,6 +17,18 @@ struct StateExtras
     float referenceReverbTimeSec = -1.0f;
     float referencePreDelayMs = -1.0f;
 };
+
+/** Both comparison slots as plain values, so a save can work on a copy while the
+    message thread goes on switching. */
+struct SavedSlots
+{
+    std::array<kvui::ABState::Slot, 2> slots;
+    std::array<bool, 2> valid { false, false };
+    int active = 0;
+};
+
+/** A copy of the slots, their flags and the active slot. */
+SavedSlots copySlots (const kvui::ABState& abState);
 
 /** A saved state read back and cleaned, ready to become the parameter state. */
 struct LoadedState
@@ -41,7 +54,7 @@ struct LoadedState
 /** Turns a copy of the parameter tree's state into the saved document: any "AB"
     child is replaced by one holding both slots as the last child, and the view flag
     and the two master references are set on the root. */
-juce::ValueTree buildStateDocument (juce::ValueTree parameterState, const kvui::ABState& abState,
+juce::ValueTree buildStateDocument (juce::ValueTree parameterState, const SavedSlots& abSlots,
                                     const StateExtras& extras);
 
 /** Reads data written by juce::AudioProcessor::copyXmlToBinary. Returns nothing

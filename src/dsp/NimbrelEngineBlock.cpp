@@ -1,5 +1,6 @@
 // The block: pieces of the host block and the parameter update.
 #include "NimbrelEngine.h"
+#include "ParameterRanges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,8 @@ namespace
     double levelToGain (float levelDb) noexcept
     {
         // The bottom of the level range is off, in the display and here.
-        return levelDb <= -59.95f ? 0.0 : std::pow (10.0, std::max (static_cast<double> (levelDb), -60.0) / 20.0);
+        const auto floorDb = static_cast<double> (ranges::levelDb.start);
+        return levelDb <= kLevelOffDb ? 0.0 : std::pow (10.0, std::max (static_cast<double> (levelDb), floorDb) / 20.0);
     }
 }
 
@@ -137,7 +139,9 @@ void NimbrelEngine::updateParameters() noexcept
         erGain[z] = levelToGain (zone.erLevelDb);
         lateGain[z] = levelToGain (zone.lateLevelDb);
 
-        zoneLowPass[z] = biquad::lowPass (sampleRate, std::clamp (static_cast<double> (zone.highCutHz), 500.0, 20000.0));
+        zoneLowPass[z] = biquad::lowPass (sampleRate, std::clamp (static_cast<double> (zone.highCutHz),
+                                                                      static_cast<double> (ranges::highCutHz.start),
+                                                                      static_cast<double> (ranges::highCutHz.end)));
 
         // At the bottom of its range the low cut is out of the path altogether.
         zoneHighPass[z] = zone.lowCutHz <= 21.0f

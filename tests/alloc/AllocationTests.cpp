@@ -144,7 +144,7 @@ namespace
             runBlock (512);
         }
 
-        processor.requestMeterReset();
+        processor.resetMeters();
         runBlock (256);
 
         return allocations.load();

@@ -153,7 +153,7 @@ namespace
 
         set ("dryWet", 61.0f);
         set ("preset", 5.0f);
-        p.getABState().select (p.getParameters(), 1);
+        p.selectABSlot (1);
         set ("surroundPreDelayLink", 1.0f);
         set ("masterReverbTime", 7.5f);
         p.setUiExpanded (true);

@@ -7,7 +7,7 @@ namespace
     class ABStateTest : public ProcessorTest
     {
     protected:
-        kvui::ABState& ab = processor.getABState();
+        const kvui::ABState& ab = processor.getABState();
         juce::AudioProcessorValueTreeState& tree = processor.getParameters();
     };
 
@@ -36,7 +36,7 @@ TEST_F (ABStateTest, FirstSwitchToBCopiesAAndChangesNothing)
     const auto before = allValues (processor);
     HostNotifications host (processor);
 
-    ab.select (tree, 1);
+    processor.selectABSlot (1);
 
     EXPECT_EQ (ab.getActiveSlot(), 1);
     EXPECT_TRUE (ab.isSlotValid (0));
@@ -58,13 +58,13 @@ TEST_F (ABStateTest, FirstSwitchToBCopiesAAndChangesNothing)
 
 TEST_F (ABStateTest, SwitchingRecallsEachSlotInBothDirections)
 {
-    ab.select (tree, 1);
+    processor.selectABSlot (1);
     setPlain (processor, "dryWet", 61.0f);
     setPlain (processor, "frontDecay", 4.2f);
     setPlain (processor, "lfeMode", 1.0f);
 
     HostNotifications host (processor);
-    ab.select (tree, 0);
+    processor.selectABSlot (0);
 
     EXPECT_FLOAT_EQ (plain (processor, "dryWet"), 35.0f);
     EXPECT_FLOAT_EQ (plain (processor, "frontDecay"), 2.4f);
@@ -72,31 +72,31 @@ TEST_F (ABStateTest, SwitchingRecallsEachSlotInBothDirections)
     EXPECT_EQ (host.changed.size(), 3) << "only the parameters that differ are written";
     EXPECT_EQ (host.gestures, 3) << "one host gesture per recalled parameter";
 
-    ab.select (tree, 1);
+    processor.selectABSlot (1);
     EXPECT_FLOAT_EQ (plain (processor, "dryWet"), 61.0f);
     EXPECT_FLOAT_EQ (plain (processor, "frontDecay"), 4.2f);
     EXPECT_FLOAT_EQ (plain (processor, "lfeMode"), 1.0f);
 
     // Any index above 0 means B, anything else A.
-    ab.select (tree, -7);
+    processor.selectABSlot (-7);
     EXPECT_EQ (ab.getActiveSlot(), 0);
-    ab.select (tree, 5);
+    processor.selectABSlot (5);
     EXPECT_EQ (ab.getActiveSlot(), 1);
 }
 
 TEST_F (ABStateTest, PressingTheActiveSlotDoesNothing)
 {
     HostNotifications host (processor);
-    ab.select (tree, 0);
+    processor.selectABSlot (0);
     EXPECT_FALSE (ab.isSlotValid (0)) << "no capture";
     EXPECT_TRUE (ab.getSlot (0).empty());
 
-    ab.select (tree, 1);
+    processor.selectABSlot (1);
     const auto storedB = ab.getSlot (1);
     setPlain (processor, "roomSize", 1.4f);
     host.changed.clear();
 
-    ab.select (tree, 1);
+    processor.selectABSlot (1);
     EXPECT_EQ (ab.getSlot (1), storedB) << "the active slot is not captured again";
     EXPECT_TRUE (host.changed.isEmpty());
     EXPECT_FLOAT_EQ (plain (processor, "roomSize"), 1.4f);
@@ -105,16 +105,16 @@ TEST_F (ABStateTest, PressingTheActiveSlotDoesNothing)
 TEST_F (ABStateTest, BypassIsNeverStoredNorSwitched)
 {
     setPlain (processor, "bypass", 1.0f);
-    ab.select (tree, 1);
+    processor.selectABSlot (1);
     EXPECT_FLOAT_EQ (plain (processor, "bypass"), 1.0f);
 
     setPlain (processor, "bypass", 0.0f);
     setPlain (processor, "dryWet", 80.0f);
-    ab.select (tree, 0);
+    processor.selectABSlot (0);
     EXPECT_FLOAT_EQ (plain (processor, "bypass"), 0.0f);
     EXPECT_FLOAT_EQ (plain (processor, "dryWet"), 35.0f);
 
-    ab.copyActiveToOther (tree);
+    processor.copyActiveABSlotToOther();
 
     for (int s = 0; s < 2; ++s)
         EXPECT_FALSE (idsOf (ab.getSlot (s)).contains ("bypass"));
@@ -126,13 +126,13 @@ TEST_F (ABStateTest, CopyThenSwitchChangesNothingAudible)
     setPlain (processor, "rearLowCut", 180.0f);
 
     HostNotifications host (processor);
-    ab.copyActiveToOther (tree);
+    processor.copyActiveABSlotToOther();
     EXPECT_EQ (ab.getActiveSlot(), 0);
     EXPECT_TRUE (ab.isSlotValid (0));
     EXPECT_TRUE (ab.isSlotValid (1));
 
     const auto before = allValues (processor);
-    ab.select (tree, 1);
+    processor.selectABSlot (1);
 
     EXPECT_EQ (allValues (processor), before);
     EXPECT_TRUE (host.changed.isEmpty());
@@ -143,14 +143,16 @@ TEST_F (ABStateTest, RestoredSlotSkipsUnknownAndKeepsUnlistedParameters)
     const auto& dryWet = parameter (processor, "dryWet");
     const auto before = allValues (processor);
 
-    // As a state from another version could hold it.
-    ab.setSlot (1, { { "dryWet", dryWet.convertTo0to1 (70.0f) }, { "someFutureKnob", 0.25f },
+    // As a state from another version could hold it; a comparison of its own, since
+    // the processor's slots change only through its methods.
+    kvui::ABState restored { juce::StringArray { "bypass" } };
+    restored.setSlot (1, { { "dryWet", dryWet.convertTo0to1 (70.0f) }, { "someFutureKnob", 0.25f },
                      { "bypass", 1.0f }, { "dryWet", 0.0f } }, true);
 
-    EXPECT_EQ (idsOf (ab.getSlot (1)), juce::StringArray ({ "dryWet", "someFutureKnob" }))
+    EXPECT_EQ (idsOf (restored.getSlot (1)), juce::StringArray ({ "dryWet", "someFutureKnob" }))
         << "the excluded and the repeated entry are dropped, the unknown one kept";
 
-    ab.select (tree, 1);
+    restored.select (tree, 1);
 
     auto expected = before;
     expected["dryWet"] = 70.0f;
@@ -159,17 +161,17 @@ TEST_F (ABStateTest, RestoredSlotSkipsUnknownAndKeepsUnlistedParameters)
 
 TEST_F (ABStateTest, RecalledFactoryPresetIsWrittenAfterTheSlot)
 {
-    ab.select (tree, 1);
+    processor.selectABSlot (1);
     setPlain (processor, "preset", 4.0f);
     ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetIndex() == 4; }));
 
-    ab.select (tree, 0);
+    processor.selectABSlot (0);
     ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetIndex() == 0; }));
     pumpSeveralTicks();
     EXPECT_EQ ((int) plain (processor, "preset"), 0);
     EXPECT_FLOAT_EQ (plain (processor, "masterReverbTime"), 2.4f);
 
-    ab.select (tree, 1);
+    processor.selectABSlot (1);
     ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetIndex() == 4; }));
     pumpSeveralTicks();
     EXPECT_EQ ((int) plain (processor, "preset"), 4);

@@ -196,7 +196,16 @@ TEST_F (BlockProcessingTest, MeterResetRequestIsTakenByTheNextBlockAndLeavesTheS
         other.processBlock (b, midi);
     }
 
-    processor.requestMeterReset();
+    const auto& meters = processor.getMeterValues();
+    EXPECT_LT (meters.duckerGainDb.load(), -0.5f) << "the loud passage ducks, so the reset has something to clear";
+
+    processor.resetMeters();
+
+    // Shown at once, before any block has measured anew.
+    EXPECT_EQ (meters.duckerGainDb.load(), 0.0f);
+    EXPECT_EQ (meters.c80Db.load(), 36.0f);
+    EXPECT_EQ (meters.clarityReductionDb.load(), 0.0f);
+    EXPECT_FALSE (meters.clarityEngaged.load());
 
     auto a = soft, b = soft;
     process (a);

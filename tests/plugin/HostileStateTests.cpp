@@ -189,6 +189,7 @@ namespace
             { "abc", 35.0f }, { "", 35.0f }, { "0x10", 35.0f }, { "12abc", 35.0f }, { "1.2.3", 35.0f },
             { " 42.5 ", 42.5f }, { "+7", 7.0f }, { "1e3", 100.0f }, { "-1e3", 0.0f }, { "1E-300", 0.0f },
             { "99999999999999999999999", 100.0f }, { ".5", 0.5f },
+            { "2.3E9999856948853", 35.0f }, { "-2.3E9999856948853", 35.0f }, { "2.3E-9999856948853", 0.0f },
         };
 
         for (const auto& [text, expected] : dryWetValues)
@@ -250,6 +251,9 @@ namespace
         loads ("references nan", document (masters, "referenceReverbTimeSec=\"nan\" referencePreDelayMs=\"inf\""), references (3.0f, 40.0f));
         loads ("references words", document (masters, "referenceReverbTimeSec=\"abc\" referencePreDelayMs=\"\""), references (3.0f, 40.0f));
         loads ("references huge", document (masters, "referenceReverbTimeSec=\"1e30\" referencePreDelayMs=\"1e30\""), references (12.0f, 200.0f));
+        loads ("references with overlong exponents",
+               document (masters, "referenceReverbTimeSec=\"2.3E9999856948853\" referencePreDelayMs=\"1e99999999999\""),
+               references (3.0f, 40.0f));
         loads ("references negative", document (masters, "referenceReverbTimeSec=\"-5\" referencePreDelayMs=\"-5\""), references (0.1f, 0.0f));
 
         // A/B slots.
@@ -286,7 +290,7 @@ namespace
         loads ("other elements in AB", document ("<AB active=\"0\"><JUNK index=\"1\" valid=\"1\" dryWet=\"0.3\"/></AB>"),
                slotState (0, true, false));
         loads ("slot values", document (slots ({}, "dryWet=\"nan\" roomSize=\"2\" frontDecay=\"-1\" rearDecay=\"inf\" "
-                                                   "heightDecay=\"abc\" frontEr=\"0.25\"")),
+                                                   "heightDecay=\"abc\" frontEr=\"0.25\" rearEr=\"2.3E9999856948853\"")),
                [] (KorvaneNimbrelProcessor& p)
                {
                    const auto& b = p.getABState().getSlot (1);
@@ -299,7 +303,7 @@ namespace
                [] (KorvaneNimbrelProcessor& p)
                {
                    EXPECT_EQ (idsOf (p.getABState().getSlot (1)), juce::StringArray ({ "notAParameter", "dryWet" }));
-                   p.getABState().select (p.getParameters(), 1);
+                   p.selectABSlot (1);
                    EXPECT_FLOAT_EQ (plain (p, "bypass"), 0.0f);
                    EXPECT_FLOAT_EQ (plain (p, "dryWet"), 90.0f);
                });
@@ -322,7 +326,7 @@ namespace
         {
             setPlain (p, "dryWet", 64.0f);
             setPlain (p, "roomSize", 0.7f);
-            p.getABState().select (p.getParameters(), 1);
+            p.selectABSlot (1);
             setPlain (p, "outputTrim", -5.0f);
             p.setUiExpanded (true);
         }

@@ -189,3 +189,42 @@ TEST (PresetChoices, FiveFactoryNamesThenCustom)
                                        "Intimate Acoustic Studio", "Cathedral Space", "Custom" };
     EXPECT_EQ (choices, expected);
 }
+
+TEST_F (ParameterSetTest, EachParameterMovesItsOwnPartOfTheBlockRecordOnly)
+{
+    const auto before = processor.readParameters();
+
+    for (const auto& info : kvnb::parameterTable())
+    {
+        if (info.param == kvnb::Param::preset)
+            continue;   // a preset choice swaps the whole record, see the preset tests
+
+        SCOPED_TRACE (info.id);
+        auto& p = param (info.id);
+        const auto defaultValue = p.getValue();
+        const auto moved = p.convertFrom0to1 (defaultValue > 0.5f ? 0.2f : 0.8f);
+        p.setValueNotifyingHost (p.convertTo0to1 (moved));
+
+        const auto after = processor.readParameters();
+
+        for (const auto& other : kvnb::parameterTable())
+        {
+            const auto changed = kvnb::recordValueIn (after, other) != kvnb::recordValueIn (before, other);
+            EXPECT_EQ (changed, other.param == info.param && info.hasField()) << "moved with it: " << other.id;
+        }
+
+        if (info.hasField())
+        {
+            EXPECT_NEAR (kvnb::hostValueIn (after, info), moved, 1.0e-4f) << "the record holds what the host set";
+        }
+
+        // Zones with one pre-delay play it on both sides.
+        for (const size_t z : { size_t (0), size_t (2), size_t (3) })
+            EXPECT_EQ (after.zones[z].preDelayRightMs, after.zones[z].preDelayMs) << "zone " << z;
+
+        p.setValueNotifyingHost (defaultValue);
+    }
+
+    EXPECT_EQ (kvnb::findParameterInfo ("dryWett"), nullptr);
+    EXPECT_EQ (kvnb::findParameterInfo ("dryWet"), &kvnb::parameterInfo (kvnb::Param::dryWet));
+}

@@ -110,14 +110,13 @@ namespace
 
 TEST_F (StatePersistenceTest, RoundTripIntoAFreshInstance)
 {
-    auto& ab = processor.getABState();
     setPlain (processor, "dryWet", 55.0f);
     setPlain (processor, "heightHighCut", 7000.0f);
     setPlain (processor, "lfeMode", 1.0f);
     ASSERT_TRUE (pumpUntil ([&] { return (int) plain (processor, "preset") == kvnb::kCustomPresetIndex; }));
     const auto valuesOnA = allValues (processor);
 
-    ab.select (processor.getParameters(), 1);
+    processor.selectABSlot (1);
     setPlain (processor, "roomSize", 1.37f);
     setPlain (processor, "surroundPreDelayR", 61.5f);
     setPlain (processor, "bypass", 1.0f);
@@ -140,28 +139,38 @@ TEST_F (StatePersistenceTest, RoundTripIntoAFreshInstance)
     pumpSeveralTicks();
     EXPECT_EQ (allValues (restored), saved.values) << "the load makes the preset logic write nothing";
 
-    restored.getABState().select (restored.getParameters(), 0);
+    restored.selectABSlot (0);
     auto expectedA = valuesOnA;
     expectedA["bypass"] = 1.0f;   // not part of a slot
     EXPECT_EQ (allValues (restored), expectedA);
 
-    restored.getABState().select (restored.getParameters(), 1);
+    restored.selectABSlot (1);
     EXPECT_EQ (allValues (restored), saved.values);
 }
 
 TEST_F (StatePersistenceTest, SavingRefreshesTheActiveSlotOnly)
 {
-    auto& ab = processor.getABState();
-    ab.select (processor.getParameters(), 1);
+    const auto& ab = processor.getABState();
+    processor.selectABSlot (1);
     const auto slotA = ab.getSlot (0);
+    const auto slotBBefore = ab.getSlot (1);
     setPlain (processor, "duckerThreshold", -50.0f);
 
-    save (processor);
+    const auto state = save (processor);
 
-    EXPECT_EQ (ab.getSlot (0), slotA);
+    // The saved document carries the refreshed active slot; the save itself is a
+    // pure read, so the instance's own slots stay as they were.
+    KorvaneNimbrelProcessor restored;
+    load (restored, state);
+    const auto& saved = restored.getABState();
+
+    EXPECT_EQ (saved.getSlot (0), slotA);
     auto refreshed = ab.getSlot (1);
     ab.capture (processor.getParameters(), refreshed);
-    EXPECT_EQ (ab.getSlot (1), refreshed);
+    EXPECT_EQ (saved.getSlot (1), refreshed);
+    EXPECT_NE (refreshed, slotBBefore);
+    EXPECT_EQ (ab.getSlot (0), slotA);
+    EXPECT_EQ (ab.getSlot (1), slotBBefore);
 }
 
 TEST_F (StatePersistenceTest, StateSavedOnAFactoryPresetReloadsWithoutWritingIt)
@@ -248,9 +257,9 @@ TEST_F (StatePersistenceTest, StateWithoutSlotsFillsAFromTheLoadedValues)
     xml->removeChildElement (xml->getChildByName ("AB"), true);
 
     // The instance had both slots in use, B active.
-    processor.getABState().select (processor.getParameters(), 1);
+    processor.selectABSlot (1);
     setPlain (processor, "roomSize", 0.6f);
-    processor.getABState().copyActiveToOther (processor.getParameters());
+    processor.copyActiveABSlotToOther();
 
     load (processor, wrap (*xml));
 
@@ -268,7 +277,7 @@ TEST_F (StatePersistenceTest, StateWithoutSlotsFillsAFromTheLoadedValues)
 
     // B starts as a copy of A: pressing it changes nothing.
     const auto before = allValues (processor);
-    processor.getABState().select (processor.getParameters(), 1);
+    processor.selectABSlot (1);
     EXPECT_EQ (allValues (processor), before);
 }
 
@@ -300,7 +309,7 @@ TEST_F (StatePersistenceTest, UnknownAndMissingParametersLoad)
 TEST_F (StatePersistenceTest, DataThatIsNoStateChangesNothing)
 {
     setPlain (processor, "dryWet", 64.0f);
-    processor.getABState().select (processor.getParameters(), 1);
+    processor.selectABSlot (1);
     processor.setUiExpanded (true);
     const auto before = observe (processor);
 

@@ -190,15 +190,12 @@ inline Observable observe (KorvaneNimbrelProcessor& p)
 {
     Observable o;
     o.values = allValues (p);
-    const auto& ab = p.getABState();
 
-    for (int s = 0; s < 2; ++s)
-    {
-        o.slots[(size_t) s] = ab.getSlot (s);
-        o.valid[(size_t) s] = ab.isSlotValid (s);
-    }
-
-    o.active = ab.getActiveSlot();
+    // The active slot as a save stores it: switching away captures it anyway.
+    const auto ab = p.captureABSlots();
+    o.slots = ab.slots;
+    o.valid = ab.valid;
+    o.active = ab.active;
     o.uiExpanded = p.isUiExpanded();
     o.referenceReverbTimeSec = p.getReferenceReverbTimeSec();
     o.referencePreDelayMs = p.getReferencePreDelayMs();

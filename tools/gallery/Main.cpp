@@ -5,6 +5,7 @@
 // Hover shots need a display (run under xvfb-run -a); without one they are skipped.
 
 #include "Gallery.h"
+#include "NumberScanner.h"
 
 #include <iostream>
 
@@ -22,7 +23,7 @@ int main (int argc, char* argv[])
         const juce::String arg (argv[i]);
 
         if ((arg == "--scale") && i + 1 < argc)
-            scale = juce::jlimit (0.5f, 4.0f, juce::String (argv[++i]).getFloatValue());
+            scale = juce::jlimit (0.5f, 4.0f, static_cast<float> (kvnb::scanNumber (argv[++i]).value_or (0.0)));
         else if ((arg == "--only") && i + 1 < argc)
             only = argv[++i];
         else if (arg == "--help" || arg == "-h")

@@ -87,7 +87,7 @@ Outcome applySettings (OfflineHost& host, const RenderOptions& options, const ju
 
         // A preset chosen through --set writes its values on the next message
         // loop turn; let that happen before later settings land on top.
-        if (r.parameter->paramID == "preset")
+        if (r.parameter->paramID == kvnb::parameterId (kvnb::Param::preset))
             host.settle();
     }
 

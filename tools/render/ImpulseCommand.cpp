@@ -1,6 +1,7 @@
 #include "ImpulseCommand.h"
 #include "Console.h"
 #include "DemoSignal.h"
+#include "NumberScanner.h"
 #include "Parameters.h"
 #include "SpeakerLayouts.h"
 
@@ -25,15 +26,11 @@ namespace
             return {};
         }
 
-        if (requested.containsOnly ("0123456789"))
+        if (const auto number = scanWholeNumber ({ requested.toRawUTF8(), requested.getNumBytesAsUTF8() }, names.size());
+            number.has_value() && *number >= 1)
         {
-            const auto number = requested.getIntValue();
-
-            if (number >= 1 && number <= names.size())
-            {
-                channels.push_back (number - 1);
-                return {};
-            }
+            channels.push_back (static_cast<int> (*number) - 1);
+            return {};
         }
 
         for (int c = 0; c < names.size(); ++c)
@@ -152,7 +149,7 @@ void describeZones (const ZoneDecayCollector& zones, RenderReport& report,
 
 juce::String plotTitle (OfflineHost& host, Layout layout, double sampleRate)
 {
-    auto* preset = host.getProcessor().getParameters().getParameter ("preset");
+    auto* preset = host.getProcessor().getParameters().getParameter (kvnb::parameterId (kvnb::Param::preset));
     return "Energy decay per zone  -  " + (preset != nullptr ? preset->getCurrentValueAsText() : juce::String())
            + ", " + layoutName (layout) + ", " + juce::String (sampleRate / 1000.0, 1) + " kHz";
 }

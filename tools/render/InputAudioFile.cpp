@@ -1,4 +1,5 @@
 #include "InputAudioFile.h"
+#include "NumberScanner.h"
 
 namespace kvnb::render
 {
@@ -70,7 +71,13 @@ juce::Result InputAudioFile::open (const juce::File& file, std::optional<Layout>
     layout = *fileLayout;
     order = processorOrder (layout);
 
-    const auto mask = static_cast<juce::uint32> (reader->metadataValues.getValue ("ChannelMask", "0").getLargeIntValue());
+    // The reader stores the mask's 32 bits as a signed number.
+    const auto maskText = reader->metadataValues.getValue ("ChannelMask", "0");
+    const auto negative = maskText.startsWithChar ('-');
+    const auto digits = negative ? maskText.substring (1) : maskText;
+    const auto magnitude = static_cast<juce::uint32> (scanWholeNumber ({ digits.toRawUTF8(), digits.getNumBytesAsUTF8() },
+                                                                       0xffffffffLL).value_or (0));
+    const auto mask = negative ? 0u - magnitude : magnitude;
 
     if (mask != 0)
     {

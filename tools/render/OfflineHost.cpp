@@ -53,7 +53,7 @@ juce::MemoryBlock OfflineHost::saveState()
 
 void OfflineHost::selectPreset (int index)
 {
-    auto* preset = processor->getParameters().getParameter ("preset");
+    auto* preset = processor->getParameters().getParameter (kvnb::parameterId (kvnb::Param::preset));
 
     if (preset == nullptr)
         return;

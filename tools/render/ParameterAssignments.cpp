@@ -1,4 +1,5 @@
 #include "ParameterAssignments.h"
+#include "NumberScanner.h"
 #include "Parameters.h"
 
 #include <cmath>
@@ -22,45 +23,14 @@ namespace
     bool splitLeadingNumber (const juce::String& text, double& number, juce::String& rest)
     {
         const auto s = text.trim();
-        auto p = s.getCharPointer();
-        const auto start = p;
+        const auto found = scanLeadingNumber ({ s.toRawUTF8(), s.getNumBytesAsUTF8() });
 
-        if (*p == '+' || *p == '-')
-            ++p;
-
-        int digits = 0;
-
-        while (p.isDigit())   { ++p; ++digits; }
-
-        if (*p == '.')
-        {
-            ++p;
-
-            while (p.isDigit())   { ++p; ++digits; }
-        }
-
-        if (digits == 0)
+        if (! found.has_value())
             return false;
 
-        if (*p == 'e' || *p == 'E')
-        {
-            auto q = p + 1;
-
-            if (*q == '+' || *q == '-')
-                ++q;
-
-            if (q.isDigit())
-            {
-                p = q;
-
-                while (p.isDigit())
-                    ++p;
-            }
-        }
-
-        const auto length = static_cast<int> (p - start);
-        number = s.substring (0, length).getDoubleValue();
-        rest = s.substring (length).trim();
+        // The number is ASCII, so its byte count is its character count.
+        number = found->value;
+        rest = s.substring (static_cast<int> (found->length)).trim();
         return true;
     }
 
@@ -211,9 +181,9 @@ juce::Result findPresetIndex (const juce::String& nameOrIndex, int& index)
         }
     }
 
-    if (text.isNotEmpty() && text.containsOnly ("0123456789") && text.getIntValue() < choices.size())
+    if (const auto number = scanWholeNumber ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }, choices.size() - 1))
     {
-        index = text.getIntValue();
+        index = static_cast<int> (*number);
         return juce::Result::ok();
     }
 

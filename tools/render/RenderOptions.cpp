@@ -2,6 +2,7 @@
 #include "ParameterAssignments.h"
 #include "SpeakerLayouts.h"
 #include "Parameters.h"
+#include "NumberScanner.h"
 
 namespace kvnb::render
 {
@@ -18,10 +19,9 @@ namespace
         return text.isNotEmpty() && text.containsOnly ("0123456789");
     }
 
-    bool isDecimalNumber (const juce::String& text)
+    std::optional<double> numberIn (const juce::String& text)
     {
-        return text.isNotEmpty() && text.containsOnly ("0123456789.") && text.indexOfChar ('.') == text.lastIndexOfChar ('.')
-               && text != ".";
+        return scanNumber ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
     }
 
     /** A speaker name of any layout, or a channel number: what --ir may take. */
@@ -147,10 +147,12 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, RenderOptions
             if (! takeValue (value))
                 return needsValue (option);
 
-            if (! isDecimalNumber (value) || value.getDoubleValue() < 8000.0 || value.getDoubleValue() > 384000.0)
+            const auto rate = numberIn (value);
+
+            if (! rate.has_value() || *rate < 8000.0 || *rate > 384000.0)
                 return juce::Result::fail ("--rate takes a sample rate from 8000 to 384000 Hz, got '" + value + "'");
 
-            options.sampleRate = value.getDoubleValue();
+            options.sampleRate = *rate;
             rateGiven = true;
         }
         else if (option == "--block")
@@ -158,10 +160,12 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, RenderOptions
             if (! takeValue (value))
                 return needsValue (option);
 
-            if (! isWholeNumber (value) || value.length() > 6 || value.getIntValue() < 1 || value.getIntValue() > 65536)
+            const auto blockSize = scanWholeNumber ({ value.toRawUTF8(), value.getNumBytesAsUTF8() }, 65536);
+
+            if (! blockSize.has_value() || *blockSize < 1)
                 return juce::Result::fail ("--block takes a block size from 1 to 65536 samples, got '" + value + "'");
 
-            options.blockSize = value.getIntValue();
+            options.blockSize = static_cast<int> (*blockSize);
         }
         else if (option == "--bits")
         {
@@ -182,10 +186,10 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, RenderOptions
             {
                 options.tail.automatic = true;
             }
-            else if (isDecimalNumber (value) && value.getDoubleValue() <= 3600.0)
+            else if (const auto seconds = numberIn (value); seconds.has_value() && *seconds >= 0.0 && *seconds <= 3600.0)
             {
                 options.tail.automatic = false;
-                options.tail.seconds = value.getDoubleValue();
+                options.tail.seconds = *seconds;
             }
             else
             {

@@ -7,9 +7,6 @@ namespace kvnb::render
 
 namespace
 {
-    constexpr std::array<Layout, 6> kAllLayouts { Layout::Mono, Layout::Stereo, Layout::Surround5_1,
-                                                  Layout::Surround7_1, Layout::Surround7_1_2, Layout::Surround7_1_4 };
-
     // WAV speaker bits, in the order the mask lays channels out in a file.
     enum WavSpeaker : juce::uint32
     {
@@ -66,30 +63,6 @@ namespace
     }
 }
 
-juce::String layoutName (Layout layout)
-{
-    switch (layout)
-    {
-        case Layout::Mono:          return "mono";
-        case Layout::Stereo:        return "stereo";
-        case Layout::Surround5_1:   return "5.1";
-        case Layout::Surround7_1:   return "7.1";
-        case Layout::Surround7_1_2: return "7.1.2";
-        case Layout::Surround7_1_4: return "7.1.4";
-    }
-
-    return "stereo";
-}
-
-std::optional<Layout> layoutFromName (const juce::String& name)
-{
-    for (auto layout : kAllLayouts)
-        if (name.trim().equalsIgnoreCase (layoutName (layout)))
-            return layout;
-
-    return std::nullopt;
-}
-
 std::optional<Layout> layoutForExactChannelCount (int numChannels)
 {
     for (auto layout : kAllLayouts)
@@ -102,36 +75,6 @@ std::optional<Layout> layoutForExactChannelCount (int numChannels)
 juce::String supportedChannelCounts()
 {
     return "1, 2, 6, 8, 10 or 12";
-}
-
-juce::AudioChannelSet channelSetOf (Layout layout)
-{
-    switch (layout)
-    {
-        case Layout::Mono:          return juce::AudioChannelSet::mono();
-        case Layout::Stereo:        return juce::AudioChannelSet::stereo();
-        case Layout::Surround5_1:   return juce::AudioChannelSet::create5point1();
-        case Layout::Surround7_1:   return juce::AudioChannelSet::create7point1();
-        case Layout::Surround7_1_2: return juce::AudioChannelSet::create7point1point2();
-        case Layout::Surround7_1_4: return juce::AudioChannelSet::create7point1point4();
-    }
-
-    return juce::AudioChannelSet::stereo();
-}
-
-juce::StringArray channelNames (Layout layout)
-{
-    switch (layout)
-    {
-        case Layout::Mono:          return { "C" };
-        case Layout::Stereo:        return { "L", "R" };
-        case Layout::Surround5_1:   return { "L", "R", "C", "LFE", "Ls", "Rs" };
-        case Layout::Surround7_1:   return { "L", "R", "C", "LFE", "Lss", "Rss", "Lrs", "Rrs" };
-        case Layout::Surround7_1_2: return { "L", "R", "C", "LFE", "Lss", "Rss", "Lrs", "Rrs", "Ltm", "Rtm" };
-        case Layout::Surround7_1_4: return { "L", "R", "C", "LFE", "Lss", "Rss", "Ltf", "Rtf", "Ltr", "Rtr", "Lrs", "Rrs" };
-    }
-
-    return { "L", "R" };
 }
 
 juce::uint32 standardSpeakerMask (Layout layout)

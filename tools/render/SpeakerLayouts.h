@@ -2,13 +2,15 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "Layout.h"
+#include "LayoutChannelSets.h"
 
 #include <optional>
 #include <vector>
 
 namespace kvnb::render
 {
+
+// Layout names, channel sets and speaker names come from the plug-in's own LayoutChannelSets.h.
 
 /** How the channels of a file map onto the processor's channel order. The
     processor runs the framework's channel sets (7.1.4: L R C LFE Lss Rss Ltf Rtf
@@ -22,23 +24,11 @@ struct FileChannelOrder
     bool hasMask() const noexcept   { return speakerMask != 0; }
 };
 
-/** "mono", "stereo", "5.1", "7.1", "7.1.2", "7.1.4". */
-juce::String layoutName (Layout layout);
-
-/** The layout a --layout argument names, if any. */
-std::optional<Layout> layoutFromName (const juce::String& name);
-
 /** The layout with exactly this many channels, if one has it. */
 std::optional<Layout> layoutForExactChannelCount (int numChannels);
 
 /** "1, 2, 6, 8, 10 or 12". */
 juce::String supportedChannelCounts();
-
-/** The framework's channel set of a layout, as the processor's buses take it. */
-juce::AudioChannelSet channelSetOf (Layout layout);
-
-/** Short speaker names in processor order ("L", "R", "C", "LFE", "Lss", ...). */
-juce::StringArray channelNames (Layout layout);
 
 /** The standard WAV speaker mask of a layout; 0 for mono and stereo, which need none.
     7.1.2 carries its top-middle pair on the top-front bits, the nearest WAV speakers. */
