@@ -109,7 +109,7 @@ namespace
         }
 
         const auto items = static_cast<double> (state.iterations()) * blockSize * numChannels;
-        state.counters["ns_per_sample_channel"] = benchmark::Counter (items * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["ns_per_sample_channel"] = benchmark::Counter (items, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.SetLabel (kvnb::simd::nameOf (engine.getSimdPath()));
     }
 

@@ -3,6 +3,7 @@
 #include "MathConstants.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kvnb
@@ -55,6 +56,12 @@ void BinauralPreview::configure (double newSampleRate, Layout layout, int maxBlo
     earLeft.assign (bufferLength, 0.0f);
     earRight.assign (bufferLength, 0.0f);
 
+    stride = static_cast<int> (bufferLength);
+    filtered.assign (bufferLength * kMaxChannels, 0.0f);
+    readLeft.assign (bufferLength * kMaxChannels, 0.0f);
+    readRight.assign (bufferLength * kMaxChannels, 0.0f);
+    kernels = simd::selectedKernels();
+
     reset();
 }
 
@@ -70,35 +77,8 @@ void BinauralPreview::reset() noexcept
     mix = 0.0;
 }
 
-float BinauralPreview::limit (float v) noexcept
+void BinauralPreview::renderEars (float* const* outputs, int count, int length) noexcept
 {
-    constexpr float knee = 0.9f;
-    constexpr float range = 1.0f - knee;   // 0.100000024 in single precision
-    const auto magnitude = std::abs (v);
-
-    if (magnitude <= knee)
-        return v;
-
-    return std::copysign (knee + range * std::tanh ((magnitude - knee) / range), v);
-}
-
-void BinauralPreview::render (float* const* outputs, int numChannels, int numSamples, bool previewOn) noexcept
-{
-    const auto target = previewOn ? 1.0 : 0.0;
-    const auto piecesPerSecond = numSamples > 0 ? sampleRate / numSamples : 0.0;
-    const auto b = piecesPerSecond > 0.0 ? 1.0 - std::exp (-1.0 / (piecesPerSecond * 0.02)) : 1.0;
-    mix += b * (target - mix);
-
-    const auto length = std::min (numSamples, static_cast<int> (earLeft.size()));
-
-    if (mix <= 1.0e-4 || numChannels <= 1 || length <= 0)
-        return;
-
-    std::fill_n (earLeft.begin(), length, 0.0f);
-    std::fill_n (earRight.begin(), length, 0.0f);
-
-    const auto count = std::min (numChannels, kMaxChannels);
-
     for (int k = 0; k < count; ++k)
     {
         auto& ch = channels[static_cast<size_t> (k)];
@@ -139,6 +119,132 @@ void BinauralPreview::render (float* const* outputs, int numChannels, int numSam
             earRight[static_cast<size_t> (n)] += static_cast<float> (r * gainRight);
         }
     }
+
+}
+
+void BinauralPreview::renderEarsInPasses (float* const* outputs, int count, int length) noexcept
+{
+    // The presence filters of all channels side by side.
+    std::array<SectionLane, kMaxChannels> lanes;
+    std::array<BiquadState, kMaxChannels> through {};   // an identity section after each: stays at zero
+    std::array<int, kMaxChannels> used {};
+    int numUsed = 0;
+
+    for (int k = 0; k < count; ++k)
+    {
+        auto& ch = channels[static_cast<size_t> (k)];
+        const auto* in = outputs[k];
+
+        if (! ch.active || in == nullptr || ! ch.line.hasStorage())
+            continue;
+
+        auto* signal = filtered.data() + k * stride;
+        std::copy (in, in + length, signal);
+
+        const auto& p = ch.peak;
+        const auto i = static_cast<size_t> (numUsed);
+        lanes[i] = { signal, static_cast<double> (ch.inputGain), { p.b0, p.b1, p.b2, p.a1, p.a2 },
+                     { 1.0, 0.0, 0.0, 0.0, 0.0 }, &ch.peakState.s1, &through[i].s1 };
+        used[i] = k;
+        ++numUsed;
+    }
+
+    kernels->sections (lanes.data(), numUsed, length, false, 0.0);
+
+    // Each line takes its filtered signal, then both ears read it; in runs short
+    // enough that no read reaches a slot a later write of the run replaces.
+    for (int u = 0; u < numUsed; ++u)
+    {
+        const auto k = used[static_cast<size_t> (u)];
+        auto& ch = channels[static_cast<size_t> (k)];
+        auto& line = ch.line;
+        const auto* y = filtered.data() + k * stride;
+        const auto runLimit = std::max (1, line.size - static_cast<int> (std::max (ch.delayLeft, ch.delayRight)) - 4);
+
+        for (int start = 0; start < length;)
+        {
+            const auto run = std::min (length - start, runLimit);
+            const auto first = (line.writeIndex + 1) & line.mask;
+
+            for (int n = 0; n < run; ++n)
+                line.push (std::abs (y[start + n]) < 1.0e-20f ? 0.0f : y[start + n]);
+
+            kernels->readTap (line.buffer.data(), line.size, line.mask, first, ch.delayLeft, readLeft.data() + k * stride + start, run);
+            kernels->readTap (line.buffer.data(), line.size, line.mask, first, ch.delayRight, readRight.data() + k * stride + start, run);
+            start += run;
+        }
+    }
+
+    // Head shadows and the ear sums, channels interleaved so their recurrences overlap;
+    // each ear still adds its channels in channel order.
+    for (int n = 0; n < length; ++n)
+    {
+        auto left = earLeft[static_cast<size_t> (n)];
+        auto right = earRight[static_cast<size_t> (n)];
+
+        for (int u = 0; u < numUsed; ++u)
+        {
+            const auto k = used[static_cast<size_t> (u)];
+            auto& ch = channels[static_cast<size_t> (k)];
+            double l = readLeft[static_cast<size_t> (k * stride + n)];
+            double r = readRight[static_cast<size_t> (k * stride + n)];
+
+            if (ch.shadowLeft > 1.0e-4)
+            {
+                ch.shadowStateLeft += (l - ch.shadowStateLeft) * ch.shadowCoefficient;
+                if (std::abs (ch.shadowStateLeft) < 1.0e-24) ch.shadowStateLeft = 0.0;
+                l += (ch.shadowStateLeft - l) * ch.shadowLeft;
+            }
+
+            if (ch.shadowRight > 1.0e-4)
+            {
+                ch.shadowStateRight += (r - ch.shadowStateRight) * ch.shadowCoefficient;
+                if (std::abs (ch.shadowStateRight) < 1.0e-24) ch.shadowStateRight = 0.0;
+                r += (ch.shadowStateRight - r) * ch.shadowRight;
+            }
+
+            left += static_cast<float> (l * (ch.gainLeft * kEarGain));
+            right += static_cast<float> (r * (ch.gainRight * kEarGain));
+        }
+
+        earLeft[static_cast<size_t> (n)] = left;
+        earRight[static_cast<size_t> (n)] = right;
+    }
+}
+
+float BinauralPreview::limit (float v) noexcept
+{
+    constexpr float knee = 0.9f;
+    constexpr float range = 1.0f - knee;   // 0.100000024 in single precision
+    const auto magnitude = std::abs (v);
+
+    if (magnitude <= knee)
+        return v;
+
+    return std::copysign (knee + range * std::tanh ((magnitude - knee) / range), v);
+}
+
+void BinauralPreview::render (float* const* outputs, int numChannels, int numSamples, bool previewOn) noexcept
+{
+    const auto target = previewOn ? 1.0 : 0.0;
+    const auto piecesPerSecond = numSamples > 0 ? sampleRate / numSamples : 0.0;
+    const auto b = piecesPerSecond > 0.0 ? 1.0 - std::exp (-1.0 / (piecesPerSecond * 0.02)) : 1.0;
+    mix += b * (target - mix);
+
+    const auto length = std::min (numSamples, static_cast<int> (earLeft.size()));
+
+    if (mix <= 1.0e-4 || numChannels <= 1 || length <= 0)
+        return;
+
+    std::fill_n (earLeft.begin(), length, 0.0f);
+    std::fill_n (earRight.begin(), length, 0.0f);
+
+    const auto count = std::min (numChannels, kMaxChannels);
+
+    if (kernels != nullptr)
+        renderEarsInPasses (outputs, count, length);
+    else
+        renderEars (outputs, count, length);
 
     const auto wet = static_cast<float> (mix);
     const auto dry = static_cast<float> (1.0 - mix);

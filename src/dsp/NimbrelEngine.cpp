@@ -44,6 +44,7 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
     meters.configure (routing, sampleRate);
     meters.setFormat (sampleRate, numChannels, layout);
     binaural.configure (sampleRate, layout, maxBlockSize);
+    binaural.setKernels (kernels);
     for (auto& input : zoneInput)
         input.assign (static_cast<size_t> (maxBlockSize), 0.0f);
 

@@ -380,6 +380,38 @@ static int preDelay (float* ring, int size, int mask, int position, const double
 }
 
 //==============================================================================
+static void readTap (const float* ring, int size, int mask, int first, double delay,
+                     float* output, int numSamples) noexcept
+{
+    const auto ringSize = static_cast<double> (size);
+    const auto ringMask = splat (mask);
+    const int groups = numSamples & ~3;
+    int slot;
+    double weight;
+
+    if (steadyRun (first, numSamples, delay, mask, slot, weight))
+    {
+        for (int n = 0; n < groups; n += 4)
+        {
+            const auto y = readSteady (ring + slot + n, splat (weight));
+            __builtin_memcpy (&output[n], &y, sizeof y);
+        }
+    }
+    else
+    {
+        for (int n = 0; n < groups; n += 4)
+        {
+            const auto now = toDouble ((splat (first + n) + laneIndex) & ringMask);
+            const auto y = readRing (ring, mask, behind (now, splat (delay), ringSize));
+            __builtin_memcpy (&output[n], &y, sizeof y);
+        }
+    }
+
+    for (int n = groups; n < numSamples; ++n)
+        output[n] = readAt (ring, size, mask, (first + n) & mask, delay);
+}
+
+//==============================================================================
 static void sections (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept
 {
     for (int first = 0; first < numLanes; first += 4)
@@ -628,6 +660,6 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
 #undef KVNB_INLINE
 
 extern const SimdKernels kernels;
-const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, sections, preDelay };
+const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, sections, readTap, preDelay };
 
 } // namespace kvnb::KVNB_SIMD_NAMESPACE

@@ -67,6 +67,11 @@ struct SimdKernels
         becomes the chain's output, or with a residual cut c, x - c * output. */
     void (*sections) (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept;
 
+    /** Reads numSamples at one delay behind positions first, first + 1, ... (masked),
+        from slots already written; the caller keeps the run clear of the writes. */
+    void (*readTap) (const float* ring, int size, int mask, int first, double delay,
+                     float* output, int numSamples) noexcept;
+
     /** A pre-delay: writes each input, then reads at that sample's delay (already
         clamped into the ring); returns the new position. */
     int (*preDelay) (float* ring, int size, int mask, int position, const double* delays,
