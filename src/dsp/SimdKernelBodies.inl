@@ -414,67 +414,78 @@ static void readTap (const float* ring, int size, int mask, int first, double de
 //==============================================================================
 static void sections (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept
 {
-    for (int first = 0; first < numLanes; first += 4)
+    // Several groups of four chains per pass where the registers hold them: each
+    // chain's recurrence is a long dependency, so independent groups fill the gaps.
+   #if defined (__AVX2__)
+    constexpr int groupsPerPass = 3;
+   #else
+    constexpr int groupsPerPass = 1;
+   #endif
+
+    for (int base = 0; base < numLanes; base += 4 * groupsPerPass)
     {
-        // Four chains side by side; missing ones repeat the last chain into lanes
-        // that are never stored.
-        SectionLane* lane[4];
-        const int count = lesser (numLanes - first, 4);
+        const int groups = lesser ((numLanes - base + 3) / 4, groupsPerPass);
 
-        for (int k = 0; k < 4; ++k)
-            lane[k] = &lanes[first + lesser (k, count - 1)];
+        SectionLane* lane[groupsPerPass][4];
+        int count[groupsPerPass];
+        f64x4 gain[groupsPerPass], sa[groupsPerPass][5], sb[groupsPerPass][5];
+        f64x4 a1[groupsPerPass], a2[groupsPerPass], b1[groupsPerPass], b2[groupsPerPass];
+        float* signal[groupsPerPass][4];
 
-        f64x4 gain, sa[5], sb[5];
-
-        for (int k = 0; k < 4; ++k)
+        for (int g = 0; g < groups; ++g)
         {
-            gain[k] = lane[k]->gain;
+            // Missing chains repeat the group's last one into lanes that are never stored.
+            const int first = base + 4 * g;
+            count[g] = lesser (numLanes - first, 4);
 
-            for (int i = 0; i < 5; ++i)
+            for (int k = 0; k < 4; ++k)
             {
-                sa[i][k] = lane[k]->first[i];
-                sb[i][k] = lane[k]->second[i];
+                auto* l = lane[g][k] = &lanes[first + lesser (k, count[g] - 1)];
+                gain[g][k] = l->gain;
+                a1[g][k] = l->firstState[0];
+                a2[g][k] = l->firstState[1];
+                b1[g][k] = l->secondState[0];
+                b2[g][k] = l->secondState[1];
+                signal[g][k] = l->signal;
+
+                for (int i = 0; i < 5; ++i)
+                {
+                    sa[g][i][k] = l->first[i];
+                    sb[g][i][k] = l->second[i];
+                }
             }
         }
 
-        f64x4 a1, a2, b1, b2;
-
-        for (int k = 0; k < 4; ++k)
-        {
-            a1[k] = lane[k]->firstState[0];
-            a2[k] = lane[k]->firstState[1];
-            b1[k] = lane[k]->secondState[0];
-            b2[k] = lane[k]->secondState[1];
-        }
-
-        float* signal[4] = { lane[0]->signal, lane[1]->signal, lane[2]->signal, lane[3]->signal };
-
         for (int n = 0; n < numSamples; ++n)
         {
-            const auto in = toDouble (f32x4 { signal[0][n], signal[1][n], signal[2][n], signal[3][n] });
-            const auto x = in * gain;
+            for (int g = 0; g < groups; ++g)
+            {
+                const auto in = toDouble (f32x4 { signal[g][0][n], signal[g][1][n], signal[g][2][n], signal[g][3][n] });
+                const auto x = in * gain[g];
 
-            const auto firstOut = sa[0] * x + a1;
-            a1 = flush (sa[1] * x - sa[3] * firstOut + a2, 1.0e-24);
-            a2 = flush (sa[2] * x - sa[4] * firstOut, 1.0e-24);
+                const auto firstOut = sa[g][0] * x + a1[g];
+                a1[g] = flush (sa[g][1] * x - sa[g][3] * firstOut + a2[g], 1.0e-24);
+                a2[g] = flush (sa[g][2] * x - sa[g][4] * firstOut, 1.0e-24);
 
-            const auto secondOut = sb[0] * firstOut + b1;
-            b1 = flush (sb[1] * firstOut - sb[3] * secondOut + b2, 1.0e-24);
-            b2 = flush (sb[2] * firstOut - sb[4] * secondOut, 1.0e-24);
+                const auto secondOut = sb[g][0] * firstOut + b1[g];
+                b1[g] = flush (sb[g][1] * firstOut - sb[g][3] * secondOut + b2[g], 1.0e-24);
+                b2[g] = flush (sb[g][2] * firstOut - sb[g][4] * secondOut, 1.0e-24);
 
-            const auto y = toFloat (residual ? in - splat (cut) * secondOut : secondOut);
+                const auto y = toFloat (residual ? in - splat (cut) * secondOut : secondOut);
 
-            for (int k = 0; k < count; ++k)
-                signal[k][n] = y[k];
+                for (int k = 0; k < count[g]; ++k)
+                    signal[g][k][n] = y[k];
+            }
         }
 
-        for (int k = 0; k < count; ++k)
-        {
-            lane[k]->firstState[0] = a1[k];
-            lane[k]->firstState[1] = a2[k];
-            lane[k]->secondState[0] = b1[k];
-            lane[k]->secondState[1] = b2[k];
-        }
+        for (int g = 0; g < groups; ++g)
+            for (int k = 0; k < count[g]; ++k)
+            {
+                lane[g][k]->firstState[0] = a1[g][k];
+                lane[g][k]->firstState[1] = a2[g][k];
+                lane[g][k]->secondState[0] = b1[g][k];
+                lane[g][k]->secondState[1] = b2[g][k];
+            }
     }
 }
 
