@@ -508,6 +508,18 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
     shortest = shortest < longest ? shortest : longest;
     const int chunkLimit = lesser (maxChunk, static_cast<int> (shortest) - 3);
 
+    // Settled cases that make steps of the scalar code no-ops: phases that stay in
+    // [0, 1) lose nothing to their whole part, and a modulated delay that stays
+    // inside [1, size - 2] is never clamped. The margins dwarf any rounding.
+    bool phasesInRange = true, delaysInside = true;
+
+    for (int k = 0; k < lines; ++k)
+    {
+        phasesInRange = phasesInRange && v.lfoPhase[k] >= 0.0 && v.lfoPhase[k] < 1.0 && v.lfoIncrement[k] < 0.5;
+        delaysInside = delaysInside && v.currentDelay[k] - 1.01 * v.lfoDepth[k] > 1.0
+                                    && v.currentDelay[k] + 1.01 * v.lfoDepth[k] < longest;
+    }
+
     const auto ringSize = static_cast<double> (v.size);
     const auto ringMask = splat (v.mask);
     const auto sineMask = splat (1023);
@@ -571,9 +583,12 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             }
         }
 
+        // Positions that do not wrap within the chunk (with its rounding to four).
+        const bool unwrapped = p0 + length + 3 <= v.mask;
+        const auto lanePosition = f64x4 { 0.0, 1.0, 2.0, 3.0 };
+
         for (int k = 0; k < lines; ++k)
         {
-
             const auto depth = splat (v.lfoDepth[k]);
             const auto current = splat (v.currentDelay[k]);
             const float* ring = v.lines[k];
@@ -582,7 +597,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             {
                 f64x4 ph4;
                 __builtin_memcpy (&ph4, &phase[k][n], sizeof ph4);
-                const auto p = (ph4 - truncated (ph4)) * splat (1024.0);
+                const auto p = (phasesInRange ? ph4 : ph4 - truncated (ph4)) * splat (1024.0);
                 const auto step = truncated (p);
                 f64x4 s0, s1;
 
@@ -603,9 +618,10 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                 const auto modulation = toFloat (s0 + (p - step) * (s1 - s0));
 
                 const auto m = toDouble (modulation) * depth + current;
-                const auto delay = maxOf (minOf (m, splat (longest)), splat (1.0));
+                const auto delay = delaysInside ? m : maxOf (minOf (m, splat (longest)), splat (1.0));
 
-                const auto position = toDouble ((splat (p0 + n) + laneIndex) & ringMask);
+                const auto position = unwrapped ? splat (static_cast<double> (p0 + n)) + lanePosition
+                                                : toDouble ((splat (p0 + n) + laneIndex) & ringMask);
                 const auto tap = readRing (ring, v.mask, behind (position, delay, ringSize));
 
                 for (int lane = 0; lane < 4; ++lane)
