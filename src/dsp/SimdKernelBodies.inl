@@ -213,23 +213,62 @@ KVNB_INLINE int binade (double x) noexcept
 }
 
 /** A fixed delay read over positions first ... first + length - 1 is steady when
-    neither the positions nor the read points wrap and all read points lie in one
-    binade: then each point is exactly the first plus the sample count, so every
-    sample reads neighbouring slots with one and the same interpolation weight. */
-KVNB_INLINE bool steadyRun (int first, int length, double delay, int mask, int& slot, double& weight) noexcept
+    the positions do not wrap, the read points neither wrap nor leave one binade,
+    and neither does the difference before a read point is lifted by the ring
+    length: then each point is exactly the first plus the sample count (both
+    roundings shift with it), so every sample reads neighbouring slots with one
+    and the same interpolation weight. */
+KVNB_INLINE bool steadyRun (int first, int length, double delay, int size, int mask, int& slot, double& weight) noexcept
 {
     if (first + length - 1 > mask)
         return false;
 
-    const double r0 = static_cast<double> (first) - delay;
-    const double r1 = static_cast<double> (first + length - 1) - delay;
+    const double q0 = static_cast<double> (first) - delay;
+    const double q1 = static_cast<double> (first + length - 1) - delay;
 
-    if (! (r0 >= 1.0) || binade (r0) != binade (r1))
+    if (binade (q0) != binade (q1))   // the sign bit is part of it: no lift changes either
+        return false;
+
+    const double r0 = q0 + (q0 < 0.0 ? static_cast<double> (size) : 0.0);
+    const double r1 = q1 + (q1 < 0.0 ? static_cast<double> (size) : 0.0);
+
+    if (! (r0 > 0.0) || binade (r0) != binade (r1))
         return false;
 
     slot = static_cast<int> (r0);
     weight = r0 - static_cast<double> (slot);
-    return true;
+    return slot + length <= mask;
+}
+
+/** Splits a run of whole groups at one delay into steady stretches, for
+    steady (n0, n1, slot, weight), and the rest, for general (n0, n1). */
+template <typename Steady, typename General>
+KVNB_INLINE void overRuns (int first, int groups, double delay, int size, int mask, Steady&& steady, General&& general) noexcept
+{
+    int slot;
+    double weight;
+
+    if (groups <= 0)
+        return;
+
+    if (steadyRun (first, groups, delay, size, mask, slot, weight))
+    {
+        steady (0, groups, slot, weight);
+        return;
+    }
+
+    // The run crosses a binade, a lift or the ring's end: the steady parts of it in shorter runs.
+    constexpr int shortRun = 32;
+
+    for (int n0 = 0; n0 < groups; n0 += shortRun)
+    {
+        const int n1 = lesser (n0 + shortRun, groups);
+
+        if (steadyRun ((first + n0) & mask, n1 - n0, delay, size, mask, slot, weight))
+            steady (n0, n1, slot, weight);
+        else
+            general (n0, n1);
+    }
 }
 
 /** A steady run's reads, four at a time: whole groups only. */
@@ -278,30 +317,30 @@ static int reflections (float* ring, int size, int mask, int position, const dou
         for (int i = 0; i < numTaps; ++i)
         {
             const auto gain = f32x4 { gains[i], gains[i], gains[i], gains[i] };
-            int slot;
-            double weight;
+            const auto delay = delays[i];
 
-            if (steadyRun (first, length, delays[i], mask, slot, weight))
-            {
-                for (int n = 0; n < groups; n += 4)
-                {
-                    f64x4 s4;
-                    __builtin_memcpy (&s4, &sum[n], sizeof s4);
-                    s4 += toDouble (gain * readSteady (ring + slot + n, splat (weight)));
-                    __builtin_memcpy (&sum[n], &s4, sizeof s4);
-                }
-            }
-            else
-            {
-                for (int n = 0; n < groups; n += 4)
-                {
-                    const auto now = toDouble ((splat (first + n) + laneIndex) & ringMask);
-                    f64x4 s4;
-                    __builtin_memcpy (&s4, &sum[n], sizeof s4);
-                    s4 += toDouble (gain * readRing (ring, mask, behind (now, splat (delays[i]), ringSize)));
-                    __builtin_memcpy (&sum[n], &s4, sizeof s4);
-                }
-            }
+            overRuns (first, groups, delay, size, mask,
+                      [&] (int n0, int n1, int slot, double weight) __attribute__ ((always_inline))
+                      {
+                          for (int n = n0; n < n1; n += 4)
+                          {
+                              f64x4 s4;
+                              __builtin_memcpy (&s4, &sum[n], sizeof s4);
+                              s4 += toDouble (gain * readSteady (ring + slot + (n - n0), splat (weight)));
+                              __builtin_memcpy (&sum[n], &s4, sizeof s4);
+                          }
+                      },
+                      [&] (int n0, int n1) __attribute__ ((always_inline))
+                      {
+                          for (int n = n0; n < n1; n += 4)
+                          {
+                              const auto now = toDouble ((splat (first + n) + laneIndex) & ringMask);
+                              f64x4 s4;
+                              __builtin_memcpy (&s4, &sum[n], sizeof s4);
+                              s4 += toDouble (gain * readRing (ring, mask, behind (now, splat (delay), ringSize)));
+                              __builtin_memcpy (&sum[n], &s4, sizeof s4);
+                          }
+                      });
 
             for (int n = groups; n < length; ++n)
                 sum[n] += gains[i] * readAt (ring, size, mask, (first + n) & mask, delays[i]);
@@ -315,6 +354,37 @@ static int reflections (float* ring, int size, int mask, int position, const dou
     }
 
     return position;
+}
+
+//==============================================================================
+static void readTap (const float* ring, int size, int mask, int first, double delay,
+                     float* output, int numSamples) noexcept
+{
+    const auto ringSize = static_cast<double> (size);
+    const auto ringMask = splat (mask);
+    const int groups = numSamples & ~3;
+
+    overRuns (first, groups, delay, size, mask,
+              [&] (int n0, int n1, int slot, double weight) __attribute__ ((always_inline))
+              {
+                  for (int n = n0; n < n1; n += 4)
+                  {
+                      const auto y = readSteady (ring + slot + (n - n0), splat (weight));
+                      __builtin_memcpy (&output[n], &y, sizeof y);
+                  }
+              },
+              [&] (int n0, int n1) __attribute__ ((always_inline))
+              {
+                  for (int n = n0; n < n1; n += 4)
+                  {
+                      const auto now = toDouble ((splat (first + n) + laneIndex) & ringMask);
+                      const auto y = readRing (ring, mask, behind (now, splat (delay), ringSize));
+                      __builtin_memcpy (&output[n], &y, sizeof y);
+                  }
+              });
+
+    for (int n = groups; n < numSamples; ++n)
+        output[n] = readAt (ring, size, mask, (first + n) & mask, delay);
 }
 
 //==============================================================================
@@ -345,17 +415,11 @@ static int preDelay (float* ring, int size, int mask, int position, const double
             ring[(position + n) & mask] = flush (input[start + n], 1.0e-20);
 
         const int first = (position + 1) & mask;
-        int slot;
-        double weight;
 
-        // A line that is not gliding reads at one delay: a steady run.
-        if (settled && steadyRun (first, length, delays[start], mask, slot, weight))
+        // A line that is not gliding reads at one delay.
+        if (settled)
         {
-            for (int n = 0; n < groups; n += 4)
-            {
-                const auto y = readSteady (ring + slot + n, splat (weight));
-                __builtin_memcpy (&output[start + n], &y, sizeof y);
-            }
+            readTap (ring, size, mask, first, delays[start], output + start, length);
         }
         else
         {
@@ -367,48 +431,16 @@ static int preDelay (float* ring, int size, int mask, int position, const double
                 const auto y = readRing (ring, mask, behind (now, delay, ringSize));
                 __builtin_memcpy (&output[start + n], &y, sizeof y);
             }
-        }
 
-        for (int n = groups; n < length; ++n)
-            output[start + n] = readAt (ring, size, mask, (first + n) & mask, delays[start + n]);
+            for (int n = groups; n < length; ++n)
+                output[start + n] = readAt (ring, size, mask, (first + n) & mask, delays[start + n]);
+        }
 
         position = (position + length) & mask;
         start += length;
     }
 
     return position;
-}
-
-//==============================================================================
-static void readTap (const float* ring, int size, int mask, int first, double delay,
-                     float* output, int numSamples) noexcept
-{
-    const auto ringSize = static_cast<double> (size);
-    const auto ringMask = splat (mask);
-    const int groups = numSamples & ~3;
-    int slot;
-    double weight;
-
-    if (steadyRun (first, numSamples, delay, mask, slot, weight))
-    {
-        for (int n = 0; n < groups; n += 4)
-        {
-            const auto y = readSteady (ring + slot + n, splat (weight));
-            __builtin_memcpy (&output[n], &y, sizeof y);
-        }
-    }
-    else
-    {
-        for (int n = 0; n < groups; n += 4)
-        {
-            const auto now = toDouble ((splat (first + n) + laneIndex) & ringMask);
-            const auto y = readRing (ring, mask, behind (now, splat (delay), ringSize));
-            __builtin_memcpy (&output[n], &y, sizeof y);
-        }
-    }
-
-    for (int n = groups; n < numSamples; ++n)
-        output[n] = readAt (ring, size, mask, (first + n) & mask, delay);
 }
 
 //==============================================================================
