@@ -85,6 +85,21 @@ KVNB_INLINE f64x4 selectLess (f64x4 a, f64x4 b, f64x4 ifLess, f64x4 otherwise) n
    #endif
 }
 
+/** a == b ? ifEqual : otherwise, lane by lane. */
+KVNB_INLINE f64x4 selectEqual (f64x4 a, f64x4 b, f64x4 ifEqual, f64x4 otherwise) noexcept
+{
+   #if defined (__AVX2__)
+    return (f64x4) _mm256_blendv_pd ((__m256d) otherwise, (__m256d) ifEqual, _mm256_cmp_pd ((__m256d) a, (__m256d) b, _CMP_EQ_OQ));
+   #elif defined (__SSE2__)
+    const auto low = _mm_cmpeq_pd ((__m128d) lowHalf (a), (__m128d) lowHalf (b));
+    const auto high = _mm_cmpeq_pd ((__m128d) highHalf (a), (__m128d) highHalf (b));
+    return join (_mm_or_pd (_mm_and_pd (low, (__m128d) lowHalf (ifEqual)), _mm_andnot_pd (low, (__m128d) lowHalf (otherwise))),
+                 _mm_or_pd (_mm_and_pd (high, (__m128d) highHalf (ifEqual)), _mm_andnot_pd (high, (__m128d) highHalf (otherwise))));
+   #else
+    return a == b ? ifEqual : otherwise;
+   #endif
+}
+
 /** std::min (a, b) and std::max (a, b) lane by lane, with their choice on ties. */
 KVNB_INLINE f64x4 minOf (f64x4 a, f64x4 b) noexcept  { return selectLess (b, a, b, a); }
 KVNB_INLINE f64x4 maxOf (f64x4 a, f64x4 b) noexcept  { return selectLess (a, b, b, a); }
@@ -115,6 +130,14 @@ KVNB_INLINE f64x4 gather (const float* base, i32x4 index) noexcept
     return f64x4 { static_cast<double> (base[index[0]]), static_cast<double> (base[index[1]]),
                    static_cast<double> (base[index[2]]), static_cast<double> (base[index[3]]) };
 }
+
+/** Where four doubles fit one register, selects and guessed loads pay; with two
+    they cost more than the lookups they replace. */
+#if defined (__AVX2__)
+constexpr bool wideRegisters = true;
+#else
+constexpr bool wideRegisters = false;
+#endif
 
 KVNB_INLINE int lesser (int a, int b) noexcept       { return a < b ? a : b; }
 
@@ -625,6 +648,20 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             const auto current = splat (v.currentDelay[k]);
             const float* ring = v.lines[k];
 
+            // Over a chunk the modulation crosses at most one table step, so two
+            // neighbouring pairs of table values serve every sample without a lookup.
+            const int stepFirst = static_cast<int> (phase[k][0] * 1024.0);
+            const int stepLast = static_cast<int> (phase[k][length - 1] * 1024.0);
+            const bool tableWindow = wideRegisters && phasesInRange && stepLast >= stepFirst && stepLast - stepFirst <= 1;
+            const auto windowStep = splat (static_cast<double> (stepFirst));
+            const auto sine0 = splat (static_cast<double> (v.sine[stepFirst & 1023]));
+            const auto sine1 = splat (static_cast<double> (v.sine[(stepFirst + 1) & 1023]));
+            const auto sine2 = splat (static_cast<double> (v.sine[(stepFirst + 2) & 1023]));
+
+            // The slots the reads will take, guessed ahead from the first sample, so the
+            // loads need not wait for each delay; every guess is checked below.
+            int slotGuess = static_cast<int> (static_cast<double> (p0) - v.currentDelay[k]) - 1;
+
             for (int n = 0; n < length; n += 4)
             {
                 f64x4 ph4;
@@ -633,8 +670,12 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                 const auto step = truncated (p);
                 f64x4 s0, s1;
 
-                // The modulation moves a table step in hundreds of samples.
-                if (steps (step, 0.0))
+                if (tableWindow)
+                {
+                    s0 = selectEqual (step, windowStep, sine0, sine1);
+                    s1 = selectEqual (step, windowStep, sine1, sine2);
+                }
+                else if (steps (step, 0.0))
                 {
                     const auto i = static_cast<int> (step[0]);
                     s0 = splat (static_cast<double> (v.sine[i & 1023]));
@@ -654,7 +695,31 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
 
                 const auto position = unwrapped ? splat (static_cast<double> (p0 + n)) + lanePosition
                                                 : toDouble ((splat (p0 + n) + laneIndex) & ringMask);
-                const auto tap = readRing (ring, v.mask, behind (position, delay, ringSize));
+                const auto r = behind (position, delay, ringSize);
+                const auto whole = truncated (r);
+                const int guess = slotGuess + n;
+                f32x4 tap;
+
+                if (wideRegisters && guess >= 0 && guess + 4 <= v.mask)
+                {
+                    const auto a = loadFloats (ring + guess);
+                    const auto b = loadFloats (ring + guess + 1);
+
+                    if (steps (whole, 1.0) && whole[0] == static_cast<double> (guess))
+                    {
+                        tap = toFloat (a + (b - a) * (r - whole));
+                    }
+                    else
+                    {
+                        tap = readRing (ring, v.mask, r);
+                        slotGuess = static_cast<int> (whole[3]) - (n + 3);
+                    }
+                }
+                else
+                {
+                    tap = readRing (ring, v.mask, r);
+                    slotGuess = static_cast<int> (whole[3]) - (n + 3);
+                }
 
                 for (int lane = 0; lane < 4; ++lane)
                     tapped[n + lane][k] = tap[lane];
