@@ -263,6 +263,49 @@ KVNB_INLINE bool steadyRun (int first, int length, double delay, int size, int m
     return slot + length <= mask;
 }
 
+/** Four reads of a steady run from slot from on with one weight, added to sum with
+    a gain or stored: spelled out in register halves for SSE2, where the four-lane
+    form would pass through memory. */
+KVNB_INLINE void accumulateSteady (double* sum, const float* from, double weight, float gain) noexcept
+{
+   #if defined (__SSE2__) && ! defined (__AVX2__)
+    const auto w = _mm_set1_pd (weight);
+    const auto fa = _mm_loadu_ps (from), fb = _mm_loadu_ps (from + 1);
+    const auto a0 = _mm_cvtps_pd (fa), a1 = _mm_cvtps_pd (_mm_movehl_ps (fa, fa));
+    const auto b0 = _mm_cvtps_pd (fb), b1 = _mm_cvtps_pd (_mm_movehl_ps (fb, fb));
+    const auto t0 = _mm_add_pd (a0, _mm_mul_pd (_mm_sub_pd (b0, a0), w));
+    const auto t1 = _mm_add_pd (a1, _mm_mul_pd (_mm_sub_pd (b1, a1), w));
+    const auto t = _mm_mul_ps (_mm_set1_ps (gain), _mm_movelh_ps (_mm_cvtpd_ps (t0), _mm_cvtpd_ps (t1)));
+    _mm_storeu_pd (sum, _mm_add_pd (_mm_loadu_pd (sum), _mm_cvtps_pd (t)));
+    _mm_storeu_pd (sum + 2, _mm_add_pd (_mm_loadu_pd (sum + 2), _mm_cvtps_pd (_mm_movehl_ps (t, t))));
+   #else
+    f64x4 s4;
+    __builtin_memcpy (&s4, sum, sizeof s4);
+    const auto a = loadFloats (from);
+    const auto b = loadFloats (from + 1);
+    s4 += toDouble (f32x4 { gain, gain, gain, gain } * toFloat (a + (b - a) * splat (weight)));
+    __builtin_memcpy (sum, &s4, sizeof s4);
+   #endif
+}
+
+KVNB_INLINE void storeSteady (float* out, const float* from, double weight) noexcept
+{
+   #if defined (__SSE2__) && ! defined (__AVX2__)
+    const auto w = _mm_set1_pd (weight);
+    const auto fa = _mm_loadu_ps (from), fb = _mm_loadu_ps (from + 1);
+    const auto a0 = _mm_cvtps_pd (fa), a1 = _mm_cvtps_pd (_mm_movehl_ps (fa, fa));
+    const auto b0 = _mm_cvtps_pd (fb), b1 = _mm_cvtps_pd (_mm_movehl_ps (fb, fb));
+    const auto t0 = _mm_add_pd (a0, _mm_mul_pd (_mm_sub_pd (b0, a0), w));
+    const auto t1 = _mm_add_pd (a1, _mm_mul_pd (_mm_sub_pd (b1, a1), w));
+    _mm_storeu_ps (out, _mm_movelh_ps (_mm_cvtpd_ps (t0), _mm_cvtpd_ps (t1)));
+   #else
+    const auto a = loadFloats (from);
+    const auto b = loadFloats (from + 1);
+    const auto y = toFloat (a + (b - a) * splat (weight));
+    __builtin_memcpy (out, &y, sizeof y);
+   #endif
+}
+
 /** Splits a run of whole groups at one delay into steady stretches, for
     steady (n0, n1, slot, weight), and the rest, for general (n0, n1). */
 template <typename Steady, typename General>
@@ -292,14 +335,6 @@ KVNB_INLINE void overRuns (int first, int groups, double delay, int size, int ma
         else
             general (n0, n1);
     }
-}
-
-/** A steady run's reads, four at a time: whole groups only. */
-KVNB_INLINE f32x4 readSteady (const float* from, f64x4 weight) noexcept
-{
-    const auto a = loadFloats (from);
-    const auto b = loadFloats (from + 1);
-    return toFloat (a + (b - a) * weight);
 }
 
 static int reflections (float* ring, int size, int mask, int position, const double* delays,
@@ -346,12 +381,7 @@ static int reflections (float* ring, int size, int mask, int position, const dou
                       [&] (int n0, int n1, int slot, double weight) __attribute__ ((always_inline))
                       {
                           for (int n = n0; n < n1; n += 4)
-                          {
-                              f64x4 s4;
-                              __builtin_memcpy (&s4, &sum[n], sizeof s4);
-                              s4 += toDouble (gain * readSteady (ring + slot + (n - n0), splat (weight)));
-                              __builtin_memcpy (&sum[n], &s4, sizeof s4);
-                          }
+                              accumulateSteady (&sum[n], ring + slot + (n - n0), weight, gains[i]);
                       },
                       [&] (int n0, int n1) __attribute__ ((always_inline))
                       {
@@ -391,10 +421,7 @@ static void readTap (const float* ring, int size, int mask, int first, double de
               [&] (int n0, int n1, int slot, double weight) __attribute__ ((always_inline))
               {
                   for (int n = n0; n < n1; n += 4)
-                  {
-                      const auto y = readSteady (ring + slot + (n - n0), splat (weight));
-                      __builtin_memcpy (&output[n], &y, sizeof y);
-                  }
+                      storeSteady (&output[n], ring + slot + (n - n0), weight);
               },
               [&] (int n0, int n1) __attribute__ ((always_inline))
               {
