@@ -603,8 +603,6 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
     }
 
     const auto ringSize = static_cast<double> (v.size);
-    const auto ringMask = splat (v.mask);
-    const auto sineMask = splat (1023);
 
     alignas (32) float tapped[maxChunk + 4][lines];   // sample by line
     alignas (32) float written[maxChunk][lines];
@@ -665,9 +663,58 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             }
         }
 
+       #if defined (__SSE2__) && ! defined (__AVX2__)
+        // Two samples a register: the same steps as below in native halves.
+        for (int k = 0; k < lines; ++k)
+        {
+            const auto depth = _mm_set1_pd (v.lfoDepth[k]);
+            const auto current = _mm_set1_pd (v.currentDelay[k]);
+            const auto longestDelay = _mm_set1_pd (longest);
+            const float* ring = v.lines[k];
+            const float* sine = v.sine;
+            const int mask = v.mask;
+
+            for (int n = 0; n < length; n += 2)
+            {
+                auto ph = _mm_load_pd (&phase[k][n]);
+
+                if (! phasesInRange)
+                    ph = _mm_sub_pd (ph, _mm_cvtepi32_pd (_mm_cvttpd_epi32 (ph)));
+
+                const auto p = _mm_mul_pd (ph, _mm_set1_pd (1024.0));
+                const auto i = _mm_cvttpd_epi32 (p);
+                const int i0 = _mm_cvtsi128_si32 (i), i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (i, 1));
+                const auto s0 = _mm_set_pd (sine[i1 & 1023], sine[i0 & 1023]);
+                const auto s1 = _mm_set_pd (sine[(i1 + 1) & 1023], sine[(i0 + 1) & 1023]);
+                const auto fraction = _mm_sub_pd (p, _mm_cvtepi32_pd (i));
+                const auto modulation = _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (s0, _mm_mul_pd (fraction, _mm_sub_pd (s1, s0)))));
+
+                auto delay = _mm_add_pd (_mm_mul_pd (modulation, depth), current);
+
+                if (! delaysInside)
+                    delay = _mm_max_pd (_mm_set1_pd (1.0), _mm_min_pd (longestDelay, delay));
+
+                const auto position = _mm_cvtepi32_pd (_mm_and_si128 (_mm_add_epi32 (_mm_set1_epi32 (p0 + n), _mm_set_epi32 (0, 0, 1, 0)),
+                                                                      _mm_set1_epi32 (mask)));
+                auto r = _mm_sub_pd (position, delay);
+                r = _mm_add_pd (r, _mm_and_pd (_mm_cmplt_pd (r, _mm_setzero_pd()), _mm_set1_pd (ringSize)));
+
+                const auto j = _mm_cvttpd_epi32 (r);
+                const int j0 = _mm_cvtsi128_si32 (j), j1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (j, 1));
+                const auto a = _mm_set_pd (ring[j1 & mask], ring[j0 & mask]);
+                const auto b = _mm_set_pd (ring[(j1 + 1) & mask], ring[(j0 + 1) & mask]);
+                const auto tap = _mm_cvtpd_ps (_mm_add_pd (a, _mm_mul_pd (_mm_sub_pd (b, a), _mm_sub_pd (r, _mm_cvtepi32_pd (j)))));
+
+                tapped[n][k] = _mm_cvtss_f32 (tap);
+                tapped[n + 1][k] = _mm_cvtss_f32 (_mm_shuffle_ps (tap, tap, 1));
+            }
+        }
+       #else
         // Positions that do not wrap within the chunk (with its rounding to four).
         const bool unwrapped = p0 + length + 3 <= v.mask;
         const auto lanePosition = f64x4 { 0.0, 1.0, 2.0, 3.0 };
+        const auto ringMask = splat (v.mask);
+        const auto sineMask = splat (1023);
 
         for (int k = 0; k < lines; ++k)
         {
@@ -752,6 +799,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                     tapped[n + lane][k] = tap[lane];
             }
         }
+       #endif
 
         for (int n = 0; n < length; ++n)
         {
