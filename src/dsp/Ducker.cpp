@@ -50,26 +50,42 @@ void Ducker::setSettings (bool on, float threshold, float depth) noexcept
     fullTarget = std::pow (10.0, -1.0 * depthDb / 20.0);
 }
 
+inline double Ducker::targetFor (double level) const noexcept
+{
+    if (! enabled || level <= onsetLevel)
+        return 1.0;
+
+    if (level >= fullLevel)
+        return fullTarget;
+
+    const auto over = 20.0 * std::log10 (level) - thresholdDb;
+    return over > 0.0 ? std::pow (10.0, -std::min (over / 12.0, 1.0) * depthDb / 20.0) : 1.0;
+}
+
 double Ducker::process (double rms) noexcept
 {
     envelope += (rms - envelope) * (rms > envelope ? attack : release);
-
-    auto target = 1.0;
-
-    if (enabled && envelope > onsetLevel && envelope >= fullLevel)
-    {
-        target = fullTarget;
-    }
-    else if (enabled && envelope > onsetLevel)
-    {
-        const auto over = 20.0 * std::log10 (envelope) - thresholdDb;
-
-        if (over > 0.0)
-            target = std::pow (10.0, -std::min (over / 12.0, 1.0) * depthDb / 20.0);
-    }
-
-    gain += (target - gain) * smoothing;
+    gain += (targetFor (envelope) - gain) * smoothing;
     return gain;
+}
+
+void Ducker::process (const double* power, double scale, float* gains, int numSamples) noexcept
+{
+    // The two followers stay in registers; the attack or release is picked by an
+    // index rather than a branch, which noise would mispredict half the time.
+    const double coefficients[2] = { release, attack };
+    auto e = envelope, g = gain;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto rms = std::sqrt (power[n] * scale);
+        e += (rms - e) * coefficients[rms > e ? 1 : 0];
+        g += (targetFor (e) - g) * smoothing;
+        gains[n] = static_cast<float> (g);
+    }
+
+    envelope = e;
+    gain = g;
 }
 
 } // namespace kvnb

@@ -176,8 +176,7 @@ void NimbrelEngine::mixZoneInputs (int length) noexcept
 
 void NimbrelEngine::runDucker (const PieceSettings& settings, int length) noexcept
 {
-    for (int n = 0; n < length; ++n)
-        duckGains[static_cast<size_t> (n)] = static_cast<float> (ducker.process (std::sqrt (detectorPower[static_cast<size_t> (n)] * settings.detectorScale)));
+    ducker.process (detectorPower.data(), settings.detectorScale, duckGains.data(), length);
 }
 
 void NimbrelEngine::runZoneNetworks (int length) noexcept
