@@ -1,4 +1,4 @@
-// Bit-for-bit references of short renders. Other block tests compare two runs of
+// Bit-for-bit references of short renders and their meter readings. Other block tests compare two runs of
 // the same build, so only these notice a change of rounding anywhere in the engine.
 #include "EngineHarness.h"
 
@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -17,25 +18,39 @@ namespace
 {
     constexpr int kLength = 24000;   // long enough for every ring to wrap
 
-    /** FNV-1a over the bit patterns of every output sample, channel by channel. */
-    std::uint64_t hashOf (const Bed& bed)
+    /** FNV-1a over bit patterns. */
+    struct Hash
     {
-        std::uint64_t h = 14695981039346656037ull;
+        std::uint64_t value = 14695981039346656037ull;
 
-        for (const auto& ch : bed.data)
-            for (const auto x : ch)
+        void add (float x)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, &x, sizeof bits);
+
+            for (int b = 0; b < 4; ++b)
             {
-                std::uint32_t bits;
-                std::memcpy (&bits, &x, sizeof bits);
-
-                for (int b = 0; b < 4; ++b)
-                {
-                    h ^= (bits >> (8 * b)) & 0xFFu;
-                    h *= 1099511628211ull;
-                }
+                value ^= (bits >> (8 * b)) & 0xFFu;
+                value *= 1099511628211ull;
             }
+        }
 
-        return h;
+        template <size_t n>
+        void add (const std::array<float, n>& values)   { for (auto x : values) add (x); }
+    };
+
+    /** Every meter reading the engine publishes after a block. */
+    void addReadings (Hash& h, const MeterReadings& m)
+    {
+        h.add (m.inputPeakDb);
+        h.add (m.outputPeakDb);
+        h.add (m.wetLevelDb);
+        h.add (m.zoneSharePercent);
+        h.add (m.zoneLevelDb);
+
+        for (auto x : { m.dryLevelDb, m.wetTotalDb, m.wetMinusDryDb, m.wetPercent, m.duckerGainDb,
+                        m.c80Db, m.clarityReductionDb, m.clarityEngaged ? 1.0f : 0.0f, m.binauralActive ? 1.0f : 0.0f })
+            h.add (x);
     }
 
     /** A loud burst that works the ducker, then a quiet bed below its threshold
@@ -75,6 +90,8 @@ namespace
         std::uint64_t expected;
     };
 
+    /** The hash of every output sample, channel by channel, then of the meter
+        readings after each host block. */
     std::uint64_t render (const GoldenCase& gc)
     {
         NimbrelEngine engine;
@@ -82,6 +99,7 @@ namespace
 
         auto bed = programme (channelCountOf (gc.layout));
         auto s = gc.snapshot;
+        Hash meters;
 
         for (int offset = 0, turn = 0; offset < kLength; ++turn)
         {
@@ -91,10 +109,17 @@ namespace
             const auto length = std::min (gc.hostBlocks[turn % 3], kLength - offset);
             auto p = bed.at (offset);
             engine.process (s, p.data(), bed.numChannels(), length);
+            addReadings (meters, engine.getMeterReadings());
             offset += length;
         }
 
-        return hashOf (bed);
+        Hash h;
+
+        for (const auto& ch : bed.data)
+            for (const auto x : ch)
+                h.add (x);
+
+        return h.value ^ (meters.value * 31u);
     }
 
     ParameterSnapshot withWatchers (ParameterSnapshot s, bool preview, bool guard)
@@ -120,18 +145,18 @@ namespace
     }
 
     const GoldenCase goldenCases[] = {
-        { "7.1.4",                 Layout::Surround7_1_4, 48000.0, preset (0), 512, { 512, 512, 512 }, {}, 0x8fb39bf728efc614ull },
-        { "7.1.2",                 Layout::Surround7_1_2, 48000.0, preset (1), 512, { 512, 512, 512 }, {}, 0xb15b1c3d318caa10ull },
-        { "5.1",                   Layout::Surround5_1,   48000.0, preset (2), 512, { 512, 512, 512 }, {}, 0x9d702b4e9b8d27abull },
-        { "7.1 LFE passes",        Layout::Surround7_1,   44100.0, [] { auto s = preset (3); s.lfeMode = 1; return s; }(), 256, { 256, 256, 256 }, {}, 0xd6c80e4770e7178full },
-        { "stereo",                Layout::Stereo,        48000.0, preset (0), 512, { 512, 512, 512 }, {}, 0xaaad661089cabf8full },
-        { "mono",                  Layout::Mono,          48000.0, preset (4), 512, { 512, 512, 512 }, {}, 0xb9c231782de71d07ull },
-        { "7.1.4 preview, guard",  Layout::Surround7_1_4, 48000.0, withWatchers (preset (0), true, true),   512, { 512, 512, 512 }, {}, 0x235717d90e0d27aeull },
-        { "7.1.4 guard only",      Layout::Surround7_1_4, 48000.0, withWatchers (preset (4), false, true),  512, { 512, 512, 512 }, {}, 0xe7f5a9797edc7a09ull },
-        { "stereo preview, guard", Layout::Stereo,        48000.0, withWatchers (preset (1), true, true),   512, { 512, 512, 512 }, {}, 0xf9dedeb450c27bacull },
-        { "7.1.4 automated",       Layout::Surround7_1_4, 48000.0, preset (0), 512, { 512, 37, 700 }, automation, 0x7a96c17c762abe58ull },
-        { "stereo automated",      Layout::Stereo,        96000.0, preset (2), 128, { 64, 1, 300 }, automation, 0xa379e59980754e14ull },
-        { "small room, low rate",  Layout::Surround5_1,   8000.0, [] { auto s = preset (1); s.roomSize = 0.5f; return s; }(), 64, { 64, 64, 64 }, {}, 0xaed8badfac2cec17ull },
+        { "7.1.4",                 Layout::Surround7_1_4, 48000.0, preset (0), 512, { 512, 512, 512 }, {}, 0xe4a974c152ac06d5ull },
+        { "7.1.2",                 Layout::Surround7_1_2, 48000.0, preset (1), 512, { 512, 512, 512 }, {}, 0x88dec58de5af7cf4ull },
+        { "5.1",                   Layout::Surround5_1,   48000.0, preset (2), 512, { 512, 512, 512 }, {}, 0xeaf79f1ebcd1bc6bull },
+        { "7.1 LFE passes",        Layout::Surround7_1,   44100.0, [] { auto s = preset (3); s.lfeMode = 1; return s; }(), 256, { 256, 256, 256 }, {}, 0xf4f026fe2a845f0cull },
+        { "stereo",                Layout::Stereo,        48000.0, preset (0), 512, { 512, 512, 512 }, {}, 0x2e89b25f0ceeb41aull },
+        { "mono",                  Layout::Mono,          48000.0, preset (4), 512, { 512, 512, 512 }, {}, 0x92b4850c5e34b8d6ull },
+        { "7.1.4 preview, guard",  Layout::Surround7_1_4, 48000.0, withWatchers (preset (0), true, true),   512, { 512, 512, 512 }, {}, 0x6b61c8d0aeac1484ull },
+        { "7.1.4 guard only",      Layout::Surround7_1_4, 48000.0, withWatchers (preset (4), false, true),  512, { 512, 512, 512 }, {}, 0xa18a7b044c83ad47ull },
+        { "stereo preview, guard", Layout::Stereo,        48000.0, withWatchers (preset (1), true, true),   512, { 512, 512, 512 }, {}, 0x76cde3f22248c39eull },
+        { "7.1.4 automated",       Layout::Surround7_1_4, 48000.0, preset (0), 512, { 512, 37, 700 }, automation, 0xc3d83c2268557d01ull },
+        { "stereo automated",      Layout::Stereo,        96000.0, preset (2), 128, { 64, 1, 300 }, automation, 0x508fc199db975595ull },
+        { "small room, low rate",  Layout::Surround5_1,   8000.0, [] { auto s = preset (1); s.roomSize = 0.5f; return s; }(), 64, { 64, 64, 64 }, {}, 0x0a5f56bf0a35d243ull },
     };
 }
 
