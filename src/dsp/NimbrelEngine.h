@@ -110,6 +110,7 @@ private:
     void cutClarityBand (int length) noexcept;
     void duckAndMeasureClarity (const PieceSettings& settings, int length) noexcept;
     void runPreDelays (int length) noexcept;
+    void sumWetEnergies (int length) noexcept;
     void writeOutput (const PieceSettings& settings, float* const* out, int length) noexcept;
     void endPiece (const PieceSettings& settings, float* const* out, int length) noexcept;
 

@@ -343,9 +343,7 @@ void NimbrelEngine::runPreDelays (int length) noexcept
             auto& ring = line.line;
             ring.writeIndex = kernels->preDelay (ring.buffer.data(), ring.size, ring.mask, ring.writeIndex,
                                                  path, wetSignal, wetSignal, length);
-
-            for (int n = 0; n < length; ++n)
-                energy += static_cast<double> (wetSignal[n]) * wetSignal[n];
+            continue;   // its energy is summed below, with the other channels'
         }
         else
         {
@@ -359,6 +357,33 @@ void NimbrelEngine::runPreDelays (int length) noexcept
 
         levels.wetEnergy[c] = energy;
     }
+
+    if (kernels != nullptr)
+        sumWetEnergies (length);
+}
+
+void NimbrelEngine::sumWetEnergies (int length) noexcept
+{
+    // Each channel's sum adds its samples in order; the channels run side by side
+    // so their dependency chains overlap.
+    std::array<const float*, kMaxChannels> wet {};
+    std::array<size_t, kMaxChannels> channel {};
+    std::array<double, kMaxChannels> energy {};
+    size_t count = 0;
+
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+        if (routing.channelActive[c] && preDelays[c].line.hasStorage())
+        {
+            wet[count] = erOut[c].data();
+            channel[count++] = c;
+        }
+
+    for (size_t n = 0; n < static_cast<size_t> (length); ++n)
+        for (size_t i = 0; i < count; ++i)
+            energy[i] += static_cast<double> (wet[i][n]) * wet[i][n];
+
+    for (size_t i = 0; i < count; ++i)
+        levels.wetEnergy[channel[i]] = energy[i];
 }
 
 void NimbrelEngine::writeOutput (const PieceSettings& settings, float* const* out, int length) noexcept
