@@ -175,19 +175,18 @@ void BinauralPreview::renderEarsInPasses (float* const* outputs, int count, int 
         }
     }
 
-    // Head shadows and the ear sums, channels interleaved so their recurrences overlap;
-    // each ear still adds its channels in channel order.
+    // Head shadows, channels interleaved so their recurrences overlap; each read
+    // becomes its channel's contribution to the ear.
     for (int n = 0; n < length; ++n)
     {
-        auto left = earLeft[static_cast<size_t> (n)];
-        auto right = earRight[static_cast<size_t> (n)];
-
         for (int u = 0; u < numUsed; ++u)
         {
             const auto k = used[static_cast<size_t> (u)];
             auto& ch = channels[static_cast<size_t> (k)];
-            double l = readLeft[static_cast<size_t> (k * stride + n)];
-            double r = readRight[static_cast<size_t> (k * stride + n)];
+            auto& leftRead = readLeft[static_cast<size_t> (k * stride + n)];
+            auto& rightRead = readRight[static_cast<size_t> (k * stride + n)];
+            double l = leftRead;
+            double r = rightRead;
 
             if (ch.shadowLeft > 1.0e-4)
             {
@@ -203,12 +202,23 @@ void BinauralPreview::renderEarsInPasses (float* const* outputs, int count, int 
                 r += (ch.shadowStateRight - r) * ch.shadowRight;
             }
 
-            left += static_cast<float> (l * (ch.gainLeft * kEarGain));
-            right += static_cast<float> (r * (ch.gainRight * kEarGain));
+            leftRead = static_cast<float> (l * (ch.gainLeft * kEarGain));
+            rightRead = static_cast<float> (r * (ch.gainRight * kEarGain));
         }
+    }
 
-        earLeft[static_cast<size_t> (n)] = left;
-        earRight[static_cast<size_t> (n)] = right;
+    // The ear sums, a channel at a time in channel order, every sample on its own.
+    for (int u = 0; u < numUsed; ++u)
+    {
+        const auto k = used[static_cast<size_t> (u)];
+        const auto* left = readLeft.data() + k * stride;
+        const auto* right = readRight.data() + k * stride;
+
+        for (int n = 0; n < length; ++n)
+        {
+            earLeft[static_cast<size_t> (n)] += left[n];
+            earRight[static_cast<size_t> (n)] += right[n];
+        }
     }
 }
 
@@ -261,7 +271,8 @@ void BinauralPreview::render (float* const* outputs, int numChannels, int numSam
         for (int n = 0; n < length; ++n)
         {
             const auto e = ear != nullptr ? ear[n] : 0.0f;
-            out[n] = limit (out[n] * dry + e * wet);
+            const auto v = out[n] * dry + e * wet;
+            out[n] = std::abs (v) <= 0.9f ? v : limit (v);   // the limiter's transparent range inline
         }
     }
 }
