@@ -126,7 +126,6 @@ void BinauralPreview::renderEarsInPasses (float* const* outputs, int count, int 
 {
     // The presence filters of all channels side by side.
     std::array<SectionLane, kMaxChannels> lanes;
-    std::array<BiquadState, kMaxChannels> through {};   // an identity section after each: stays at zero
     std::array<int, kMaxChannels> used {};
     int numUsed = 0;
 
@@ -144,7 +143,7 @@ void BinauralPreview::renderEarsInPasses (float* const* outputs, int count, int 
         const auto& p = ch.peak;
         const auto i = static_cast<size_t> (numUsed);
         lanes[i] = { signal, static_cast<double> (ch.inputGain), { p.b0, p.b1, p.b2, p.a1, p.a2 },
-                     { 1.0, 0.0, 0.0, 0.0, 0.0 }, &ch.peakState.s1, &through[i].s1 };
+                     {}, &ch.peakState.s1, nullptr };
         used[i] = k;
         ++numUsed;
     }
@@ -175,37 +174,50 @@ void BinauralPreview::renderEarsInPasses (float* const* outputs, int count, int 
         }
     }
 
-    // Head shadows, channels interleaved so their recurrences overlap; each read
-    // becomes its channel's contribution to the ear.
-    for (int n = 0; n < length; ++n)
+    // Each read becomes its channel's contribution to the ear: through the head
+    // shadow on the far side, whose recurrences run side by side so their latencies
+    // overlap, and straight on the near side.
+    struct Side
     {
-        for (int u = 0; u < numUsed; ++u)
+        float* read;
+        double* state;
+        double coefficient, shadow, gain;
+    };
+
+    std::array<Side, 2 * kMaxChannels> shaded;
+    size_t numShaded = 0;
+
+    for (int u = 0; u < numUsed; ++u)
+    {
+        const auto k = used[static_cast<size_t> (u)];
+        auto& ch = channels[static_cast<size_t> (k)];
+        const Side sides[] = { { readLeft.data() + k * stride, &ch.shadowStateLeft, ch.shadowCoefficient, ch.shadowLeft, ch.gainLeft * kEarGain },
+                               { readRight.data() + k * stride, &ch.shadowStateRight, ch.shadowCoefficient, ch.shadowRight, ch.gainRight * kEarGain } };
+
+        for (const auto& side : sides)
         {
-            const auto k = used[static_cast<size_t> (u)];
-            auto& ch = channels[static_cast<size_t> (k)];
-            auto& leftRead = readLeft[static_cast<size_t> (k * stride + n)];
-            auto& rightRead = readRight[static_cast<size_t> (k * stride + n)];
-            double l = leftRead;
-            double r = rightRead;
-
-            if (ch.shadowLeft > 1.0e-4)
+            if (side.shadow > 1.0e-4)
             {
-                ch.shadowStateLeft += (l - ch.shadowStateLeft) * ch.shadowCoefficient;
-                if (std::abs (ch.shadowStateLeft) < 1.0e-24) ch.shadowStateLeft = 0.0;
-                l += (ch.shadowStateLeft - l) * ch.shadowLeft;
+                shaded[numShaded++] = side;
+                continue;
             }
 
-            if (ch.shadowRight > 1.0e-4)
-            {
-                ch.shadowStateRight += (r - ch.shadowStateRight) * ch.shadowCoefficient;
-                if (std::abs (ch.shadowStateRight) < 1.0e-24) ch.shadowStateRight = 0.0;
-                r += (ch.shadowStateRight - r) * ch.shadowRight;
-            }
-
-            leftRead = static_cast<float> (l * (ch.gainLeft * kEarGain));
-            rightRead = static_cast<float> (r * (ch.gainRight * kEarGain));
+            for (int n = 0; n < length; ++n)
+                side.read[n] = static_cast<float> (static_cast<double> (side.read[n]) * side.gain);
         }
     }
+
+    for (int n = 0; n < length; ++n)
+        for (size_t i = 0; i < numShaded; ++i)
+        {
+            auto& side = shaded[i];
+            double x = side.read[n];
+            auto state = *side.state + (x - *side.state) * side.coefficient;
+            state = std::abs (state) < 1.0e-24 ? 0.0 : state;
+            *side.state = state;
+            x += (state - x) * side.shadow;
+            side.read[n] = static_cast<float> (x * side.gain);
+        }
 
     // The ear sums, a channel at a time in channel order, every sample on its own.
     for (int u = 0; u < numUsed; ++u)

@@ -494,7 +494,8 @@ static int preDelay (float* ring, int size, int mask, int position, const double
 }
 
 //==============================================================================
-static void sections (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept
+template <bool bothSections>
+KVNB_INLINE void sectionsOf (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept
 {
     // Several groups of four chains per pass where the registers hold them: each
     // chain's recurrence is a long dependency, so independent groups fill the gaps.
@@ -526,8 +527,8 @@ static void sections (SectionLane* lanes, int numLanes, int numSamples, bool res
                 gain[g][k] = l->gain;
                 a1[g][k] = l->firstState[0];
                 a2[g][k] = l->firstState[1];
-                b1[g][k] = l->secondState[0];
-                b2[g][k] = l->secondState[1];
+                b1[g][k] = bothSections ? l->secondState[0] : 0.0;
+                b2[g][k] = bothSections ? l->secondState[1] : 0.0;
                 signal[g][k] = l->signal;
 
                 for (int i = 0; i < 5; ++i)
@@ -549,9 +550,14 @@ static void sections (SectionLane* lanes, int numLanes, int numSamples, bool res
                 a1[g] = flush (sa[g][1] * x - sa[g][3] * firstOut + a2[g], 1.0e-24);
                 a2[g] = flush (sa[g][2] * x - sa[g][4] * firstOut, 1.0e-24);
 
-                const auto secondOut = sb[g][0] * firstOut + b1[g];
-                b1[g] = flush (sb[g][1] * firstOut - sb[g][3] * secondOut + b2[g], 1.0e-24);
-                b2[g] = flush (sb[g][2] * firstOut - sb[g][4] * secondOut, 1.0e-24);
+                auto secondOut = firstOut;
+
+                if (bothSections)
+                {
+                    secondOut = sb[g][0] * firstOut + b1[g];
+                    b1[g] = flush (sb[g][1] * firstOut - sb[g][3] * secondOut + b2[g], 1.0e-24);
+                    b2[g] = flush (sb[g][2] * firstOut - sb[g][4] * secondOut, 1.0e-24);
+                }
 
                 const auto y = toFloat (residual ? in - splat (cut) * secondOut : secondOut);
 
@@ -565,10 +571,22 @@ static void sections (SectionLane* lanes, int numLanes, int numSamples, bool res
             {
                 lane[g][k]->firstState[0] = a1[g][k];
                 lane[g][k]->firstState[1] = a2[g][k];
-                lane[g][k]->secondState[0] = b1[g][k];
-                lane[g][k]->secondState[1] = b2[g][k];
+
+                if (bothSections)
+                {
+                    lane[g][k]->secondState[0] = b1[g][k];
+                    lane[g][k]->secondState[1] = b2[g][k];
+                }
             }
     }
+}
+
+static void sections (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept
+{
+    if (numLanes > 0 && lanes[0].secondState == nullptr)
+        sectionsOf<false> (lanes, numLanes, numSamples, residual, cut);
+    else
+        sectionsOf<true> (lanes, numLanes, numSamples, residual, cut);
 }
 
 //==============================================================================

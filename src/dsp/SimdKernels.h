@@ -46,7 +46,7 @@ struct SectionLane
     double gain;
     double first[5], second[5];              // b0 b1 b2 a1 a2
     double* firstState;                      // s1 s2, advanced
-    double* secondState;
+    double* secondState;                     // null in every lane of a call: the first section alone
 };
 
 struct SimdKernels

@@ -211,8 +211,9 @@ TEST (SimdKernels, SectionLanesMatchTheBiquads)
 
     for (const auto path : vectorPaths())
         for (const int numLanes : { 1, 3, 4, 6, 11 })
-            for (const bool residual : { false, true })
+            for (const int mode : { 0, 1, 2 })   // two sections; two with the residual; the first alone
             {
+                const bool residual = mode == 1, single = mode == 2;
                 std::vector<std::vector<float>> expected, actual;
                 std::vector<BiquadState> firstStates (static_cast<size_t> (numLanes)), secondStates (firstStates);
                 std::vector<SectionLane> lanes;
@@ -239,12 +240,12 @@ TEST (SimdKernels, SectionLanesMatchTheBiquads)
                     for (auto& x : expected[i])
                     {
                         const auto in = static_cast<double> (x);
-                        const auto y = second.process (b, first.process (a, in * gain));
+                        const auto y = single ? first.process (a, in * gain) : second.process (b, first.process (a, in * gain));
                         x = static_cast<float> (residual ? in - 0.3 * y : y);
                     }
 
                     lanes.push_back ({ actual[i].data(), gain, { a.b0, a.b1, a.b2, a.a1, a.a2 }, { b.b0, b.b1, b.b2, b.a1, b.a2 },
-                                       &firstStates[i].s1, &secondStates[i].s1 });
+                                       &firstStates[i].s1, single ? nullptr : &secondStates[i].s1 });
                 }
 
                 // Two calls, so the states carry over from one piece to the next.
@@ -257,7 +258,7 @@ TEST (SimdKernels, SectionLanesMatchTheBiquads)
 
                 for (int k = 0; k < numLanes; ++k)
                     EXPECT_TRUE (sameBits (expected[static_cast<size_t> (k)], actual[static_cast<size_t> (k)]))
-                        << simd::nameOf (path) << ", " << numLanes << " lanes, lane " << k << (residual ? ", residual" : "");
+                        << simd::nameOf (path) << ", " << numLanes << " lanes, lane " << k << ", mode " << mode;
             }
 }
 
