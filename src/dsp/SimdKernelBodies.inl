@@ -162,6 +162,16 @@ KVNB_INLINE f64x4 truncated (f64x4 x) noexcept
    #endif
 }
 
+/** True when every lane of a equals that of b. */
+KVNB_INLINE bool allEqual (f64x4 a, f64x4 b) noexcept
+{
+   #if defined (__AVX2__)
+    return _mm256_movemask_pd (_mm256_cmp_pd ((__m256d) a, (__m256d) b, _CMP_EQ_OQ)) == 0xF;
+   #else
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+   #endif
+}
+
 /** True when lane i holds x[0] + i * step, exactly. */
 KVNB_INLINE bool steps (f64x4 x, double step) noexcept
 {
@@ -797,7 +807,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                     const auto a = loadFloats (ring + guess);
                     const auto b = loadFloats (ring + guess + 1);
 
-                    if (steps (whole, 1.0) && whole[0] == static_cast<double> (guess))
+                    if (allEqual (whole, splat (static_cast<double> (guess)) + lanePosition))
                     {
                         tap = toFloat (a + (b - a) * (r - whole));
                     }
