@@ -122,6 +122,14 @@ KVNB_INLINE float flush (float x, double limit) noexcept
     return d < limit && d > -limit ? 0.0f : x;
 }
 
+/** |x| < floor ? 0 : x, lane by lane in float. */
+KVNB_INLINE f32x4 flushFloats (f32x4 x, float floor) noexcept
+{
+    const auto magnitude = (f32x4) ((i32x4) x & 0x7fffffff);
+    const auto below = magnitude < f32x4 { floor, floor, floor, floor };
+    return (f32x4) ((i32x4) x & ~below);
+}
+
 KVNB_INLINE f64x4 gather (const float* base, i32x4 index) noexcept
 {
    #if defined (__AVX2__)
@@ -636,6 +644,17 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
     alignas (32) float written[maxChunk][lines];
     alignas (32) double phase[lines][maxChunk + 4];
 
+    // A float below 1e-20 in double is exactly one below writeFloor in float.
+    float writeFloor = static_cast<float> (1.0e-20);
+
+    if (static_cast<double> (writeFloor) < 1.0e-20)
+    {
+        unsigned bits;
+        __builtin_memcpy (&bits, &writeFloor, sizeof bits);
+        ++bits;
+        __builtin_memcpy (&writeFloor, &bits, sizeof bits);
+    }
+
     f64x4 sign[2], feedback[2], damp[2], state[2], taps[lines];
     f64x4 hadamardRow[lines][2];
 
@@ -861,8 +880,8 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             for (int h = 0; h < 2; ++h)
             {
                 const auto signedInput = toDouble (toFloat (sign[h]) * f32x4 { x, x, x, x });
-                const auto w = toDouble (toFloat (signedInput + mixed[h] * splat (inverseSqrtEight)));
-                const auto stored = toFloat (flush (w, 1.0e-20));   // exact: w is a float already
+                const auto w = toFloat (signedInput + mixed[h] * splat (inverseSqrtEight));
+                const auto stored = flushFloats (w, writeFloor);
                 __builtin_memcpy (&written[n][4 * h], &stored, sizeof stored);
             }
         }
