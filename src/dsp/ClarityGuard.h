@@ -51,28 +51,8 @@ public:
         lateSum += l * l;
     }
 
-    /** addSample over a piece, each value times scale; the filter states stay in
-        registers for the run. */
-    void addSamples (const double* early, const double* late, double scale, int numSamples) noexcept
-    {
-        auto earlyHigh = earlyLane.high, earlyLow = earlyLane.low, lateHigh = lateLane.high, lateLow = lateLane.low;
-        auto earlyEnergy = earlySum, lateEnergy = lateSum;
-
-        for (int n = 0; n < numSamples; ++n)
-        {
-            const auto e = earlyLow.process (c80Low, earlyHigh.process (c80High, early[n] * scale));
-            const auto l = lateLow.process (c80Low, lateHigh.process (c80High, late[n] * scale));
-            earlyEnergy += e * e;
-            lateEnergy += l * l;
-        }
-
-        earlyLane.high = earlyHigh;
-        earlyLane.low = earlyLow;
-        lateLane.high = lateHigh;
-        lateLane.low = lateLow;
-        earlySum = earlyEnergy;
-        lateSum = lateEnergy;
-    }
+    /** addSample over a piece, each value times scale. */
+    void addSamples (const double* early, const double* late, double scale, int numSamples) noexcept;
 
     /** Closes a piece: smooths the band energies over 0.25 s, updates the estimate
         and moves the guard gain (cutting in 40 ms, recovering in 400 ms). */

@@ -314,8 +314,17 @@ void NimbrelEngine::duckAndMeasureClarity (const PieceSettings& settings, int le
         }
     }
 
-    if (settings.activeCount > 0)
+    if (settings.activeCount <= 0)
+        return;
+
+    if (kernels != nullptr)
+    {
         clarity.addSamples (c80Early.data(), c80Late.data(), settings.c80Scale, length);
+        return;
+    }
+
+    for (size_t n = 0; n < static_cast<size_t> (length); ++n)
+        clarity.addSample (c80Early[n] * settings.c80Scale, c80Late[n] * settings.c80Scale);
 }
 
 void NimbrelEngine::runPreDelays (int length) noexcept
