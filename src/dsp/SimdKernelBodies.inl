@@ -324,6 +324,43 @@ KVNB_INLINE void storeSteady (float* out, const float* from, double weight) noex
    #endif
 }
 
+/** The smallest float at or above 1e-20: a float below 1e-20 in double is exactly
+    one below this in float. */
+KVNB_INLINE float floatFloor() noexcept
+{
+    float floor = static_cast<float> (1.0e-20);
+
+    if (static_cast<double> (floor) < 1.0e-20)
+    {
+        unsigned bits;
+        __builtin_memcpy (&bits, &floor, sizeof bits);
+        ++bits;
+        __builtin_memcpy (&floor, &bits, sizeof bits);
+    }
+
+    return floor;
+}
+
+/** Stores numSamples of input from position on, each |x| < 1e-20 as 0; four at a
+    time where the ring does not wrap. */
+KVNB_INLINE void writeRing (float* ring, int mask, int position, const float* input, int numSamples) noexcept
+{
+    const auto floor = floatFloor();
+    int n = 0;
+
+    if (position + numSamples - 1 <= mask)
+        for (; n + 4 <= numSamples; n += 4)
+        {
+            f32x4 x;
+            __builtin_memcpy (&x, input + n, sizeof x);
+            const auto y = flushFloats (x, floor);
+            __builtin_memcpy (ring + position + n, &y, sizeof y);
+        }
+
+    for (; n < numSamples; ++n)
+        ring[(position + n) & mask] = flush (input[n], 1.0e-20);
+}
+
 /** Splits a run of whole groups at one delay into steady stretches, for
     steady (n0, n1, slot, weight), and the rest, for general (n0, n1). */
 template <typename Steady, typename General>
@@ -380,11 +417,10 @@ static int reflections (float* ring, int size, int mask, int position, const dou
         const int length = chunkLimit < 1 ? 1 : lesser (numSamples - start, chunkLimit);
         const int groups = length & ~3;
 
+        writeRing (ring, mask, position, input + start, length);
+
         for (int n = 0; n < length; ++n)
-        {
-            ring[(position + n) & mask] = flush (input[start + n], 1.0e-20);
             sum[n] = 0.0;
-        }
 
         // Read after the write: a delay of one sample is the sample just stored.
         // Tap by tap over the chunk, each sample's sum still adds its taps in order.
@@ -479,8 +515,7 @@ static int preDelay (float* ring, int size, int mask, int position, const double
         length = length < 1 ? 1 : length;
         const int groups = length & ~3;
 
-        for (int n = 0; n < length; ++n)
-            ring[(position + n) & mask] = flush (input[start + n], 1.0e-20);
+        writeRing (ring, mask, position, input + start, length);
 
         const int first = (position + 1) & mask;
 
@@ -644,16 +679,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
     alignas (32) float written[maxChunk][lines];
     alignas (32) double phase[lines][maxChunk + 4];
 
-    // A float below 1e-20 in double is exactly one below writeFloor in float.
-    float writeFloor = static_cast<float> (1.0e-20);
-
-    if (static_cast<double> (writeFloor) < 1.0e-20)
-    {
-        unsigned bits;
-        __builtin_memcpy (&bits, &writeFloor, sizeof bits);
-        ++bits;
-        __builtin_memcpy (&writeFloor, &bits, sizeof bits);
-    }
+    const auto writeFloor = floatFloor();
 
     f64x4 sign[2], feedback[2], damp[2], state[2], taps[lines];
     f64x4 hadamardRow[lines][2];
