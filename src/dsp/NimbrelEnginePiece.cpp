@@ -408,6 +408,12 @@ void NimbrelEngine::writeOutput (const PieceSettings& settings, float* const* ou
         auto* destination = out[c];
         float peak = 0.0f;
 
+        if (active && kernels != nullptr)
+        {
+            levels.outputPeak[c] = kernels->mixOutput (x, delayed, destination, dry, wet, trim, length);
+            continue;
+        }
+
         for (int n = 0; n < length; ++n)
         {
             double y = 0.0;

@@ -547,6 +547,46 @@ static int preDelay (float* ring, int size, int mask, int position, const double
 }
 
 //==============================================================================
+static float mixOutput (const float* x, const float* delayed, float* out, double dry, double wet,
+                        double trim, int numSamples) noexcept
+{
+    f32x4 peak4 = {};
+    float peak = 0.0f;
+    int n = 0;
+
+    for (; n + 4 <= numSamples; n += 4)
+    {
+        f32x4 xf, df;
+        __builtin_memcpy (&xf, x + n, sizeof xf);
+        __builtin_memcpy (&df, delayed + n, sizeof df);
+
+        const auto y = (toDouble (xf) * splat (dry) + splat (wet) * toDouble (df)) * splat (trim);
+        const auto sample = toFloat (flush (y, 1.0e-24));
+        const auto magnitude = (f32x4) ((i32x4) sample & 0x7fffffff);
+        peak4 = magnitude > peak4 ? magnitude : peak4;   // the largest is the largest in any order
+
+        if (out != nullptr)
+            __builtin_memcpy (out + n, &sample, sizeof sample);
+    }
+
+    for (int lane = 0; lane < 4; ++lane)
+        peak = peak4[lane] > peak ? peak4[lane] : peak;
+
+    for (; n < numSamples; ++n)
+    {
+        const auto y = (static_cast<double> (x[n]) * dry + wet * static_cast<double> (delayed[n])) * trim;
+        const auto sample = y < 1.0e-24 && y > -1.0e-24 ? 0.0f : static_cast<float> (y);
+        const auto magnitude = sample < 0.0f ? -sample : sample;
+        peak = magnitude > peak ? magnitude : peak;
+
+        if (out != nullptr)
+            out[n] = sample;
+    }
+
+    return peak;
+}
+
+//==============================================================================
 template <bool bothSections>
 KVNB_INLINE void sectionsOf (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept
 {
@@ -932,6 +972,6 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
 #undef KVNB_INLINE
 
 extern const SimdKernels kernels;
-const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, sections, readTap, preDelay };
+const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, sections, readTap, mixOutput, preDelay };
 
 } // namespace kvnb::KVNB_SIMD_NAMESPACE

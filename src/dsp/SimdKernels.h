@@ -72,6 +72,11 @@ struct SimdKernels
     void (*readTap) (const float* ring, int size, int mask, int first, double delay,
                      float* output, int numSamples) noexcept;
 
+    /** One channel's output: y = (x * dry + wet * delayed) * trim, |y| < 1e-24 as 0,
+        as floats to out (when not null); returns the largest |y| written. */
+    float (*mixOutput) (const float* x, const float* delayed, float* out, double dry, double wet,
+                        double trim, int numSamples) noexcept;
+
     /** A pre-delay: writes each input, then reads at that sample's delay (already
         clamped into the ring); returns the new position. */
     int (*preDelay) (float* ring, int size, int mask, int position, const double* delays,
