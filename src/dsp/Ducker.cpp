@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace kvnb
 {
 
@@ -71,15 +75,22 @@ double Ducker::process (double rms) noexcept
 
 void Ducker::process (const double* power, double scale, float* gains, int numSamples) noexcept
 {
-    // The two followers stay in registers; the attack or release is picked by an
-    // index rather than a branch, which noise would mispredict half the time.
-    const double coefficients[2] = { release, attack };
+    // The two followers stay in registers. Both the attack and the release step
+    // are taken and one is kept by a mask rather than a branch, which noise would
+    // mispredict half the time.
     auto e = envelope, g = gain;
 
     for (int n = 0; n < numSamples; ++n)
     {
         const auto rms = std::sqrt (power[n] * scale);
-        e += (rms - e) * coefficients[rms > e ? 1 : 0];
+        const auto rising = e + (rms - e) * attack;
+        const auto falling = e + (rms - e) * release;
+       #if defined (__SSE2__)
+        const auto up = _mm_cmpgt_sd (_mm_set_sd (rms), _mm_set_sd (e));
+        e = _mm_cvtsd_f64 (_mm_or_pd (_mm_and_pd (up, _mm_set_sd (rising)), _mm_andnot_pd (up, _mm_set_sd (falling))));
+       #else
+        e = rms > e ? rising : falling;
+       #endif
         g += (targetFor (e) - g) * smoothing;
         gains[n] = static_cast<float> (g);
     }
