@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "PluginEditor.h"
 #include "FactoryPresets.h"
 #include "LayoutChannelSets.h"
 #include "Lv2ParameterReport.h"
@@ -35,10 +36,16 @@ private:
 };
 
 //==============================================================================
+// The layout a host gets when it takes the default instead of negotiating. Each plug-in of
+// the family is built with its own bed here; all of them accept every other layout.
+#ifndef KVNB_DEFAULT_LAYOUT
+ #define KVNB_DEFAULT_LAYOUT Stereo
+#endif
+
 KorvaneNimbrelProcessor::KorvaneNimbrelProcessor()
     : AudioProcessor (BusesProperties()
-                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+                          .withInput ("Input", kvnb::channelSetOf (kvnb::Layout::KVNB_DEFAULT_LAYOUT), true)
+                          .withOutput ("Output", kvnb::channelSetOf (kvnb::Layout::KVNB_DEFAULT_LAYOUT), true)),
       parameters (*this, nullptr, "PARAMETERS", kvnb::createParameterLayout())
 {
     cacheRawParameters();
@@ -355,7 +362,7 @@ bool KorvaneNimbrelProcessor::isMidiEffect() const   { return false; }
 
 juce::AudioProcessorEditor* KorvaneNimbrelProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KorvaneNimbrelEditor (*this);
 }
 
 bool KorvaneNimbrelProcessor::hasEditor() const   { return true; }

@@ -160,8 +160,12 @@ TEST_F (Lv2ValueReport, FirstBlockReportsEveryDefault)
     EXPECT_TRUE (heard.unreported().isEmpty()) << "not reported: " << heard.unreported().joinIntoString (", ");
 
     for (auto* param : plugin->getParameters())
+    {
         if (heard.wasReported (param->getParameterIndex()))
+        {
             EXPECT_NEAR (heard.valueOf (param->getParameterIndex()), param->getDefaultValue(), 1.0e-5f) << param->getName (64);
+        }
+    }
 
     EXPECT_NEAR (shown (*plugin, "dryWet"), 35.0f, 1.0e-3f);
     EXPECT_NEAR (shown (*plugin, "masterReverbTime"), 2.4f, 1.0e-4f);
