@@ -1,9 +1,14 @@
+// The engine's block call at 48 kHz: every layout, several host block sizes, the
+// watchers, and each instruction-set path. The counter ns_per_sample_channel is the
+// cost of one sample of one channel.
 #include "FactoryPresets.h"
 #include "dsp/NimbrelEngine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #if defined (__SSE__)
@@ -12,67 +17,131 @@
 
 namespace
 {
-    /** A steady stream of host blocks of 512 samples at 48 kHz, the engine's whole
-        block call: parameter check, every piece stage, watchers and meters. */
-    void runEngineBlocks (benchmark::State& state, kvnb::Layout layout, bool preview, bool guard)
+    using kvnb::Layout;
+    using kvnb::SimdPath;
+
+    /** Input noise for every channel, restored before each block. */
+    struct BenchBed
     {
-        constexpr int blockSize = 512;
-        const auto numChannels = kvnb::channelCountOf (layout);
+        BenchBed (int numChannels, int numSamples)
+            : source (static_cast<size_t> (numChannels), std::vector<float> (static_cast<size_t> (numSamples)))
+        {
+            std::uint32_t seed = 1;
 
-        kvnb::NimbrelEngine engine;
-        engine.configure (48000.0, blockSize, layout);
+            for (auto& ch : source)
+                for (auto& x : ch)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    x = 0.25f * (static_cast<float> (seed >> 8) / 8388608.0f - 1.0f);
+                }
 
+            block = source;
+
+            for (auto& ch : block)
+                pointers.push_back (ch.data());
+        }
+
+        void restore()   { for (size_t c = 0; c < block.size(); ++c) std::copy (source[c].begin(), source[c].end(), block[c].begin()); }
+
+        std::vector<std::vector<float>> source, block;
+        std::vector<float*> pointers;
+    };
+
+    /** The plug-in runs its blocks with flush-to-zero and denormals-are-zero. */
+    struct ScopedFlushToZero
+    {
+       #if defined (__SSE__)
+        ScopedFlushToZero() : previous (_mm_getcsr())   { _mm_setcsr (previous | 0x8040); }
+        ~ScopedFlushToZero()                             { _mm_setcsr (previous); }
+        unsigned previous;
+       #endif
+    };
+
+    kvnb::ParameterSnapshot benchSnapshot (bool preview, bool guard)
+    {
         auto s = kvnb::kPresets[0].snapshot;
         s.referenceReverbTimeSec = s.masterReverbTimeSec;
         s.referencePreDelayMs = s.masterPreDelayMs;
         s.binauralPreview = preview;
         s.clarityGuard = guard;
+        return s;
+    }
 
-        std::vector<std::vector<float>> source (static_cast<size_t> (numChannels), std::vector<float> (blockSize));
-        std::vector<std::vector<float>> block = source;
-        std::vector<float*> pointers;
-        std::uint32_t seed = 1;
+    void configureFor (kvnb::NimbrelEngine& engine, SimdPath path, int blockSize, Layout layout)
+    {
+        // The engine takes its path from the environment at configure.
+        setenv ("KVNB_SIMD", kvnb::simd::nameOf (path), 1);
+        engine.configure (48000.0, blockSize, layout);
+        unsetenv ("KVNB_SIMD");
+    }
 
-        for (auto& ch : source)
-            for (auto& x : ch)
-            {
-                seed = seed * 1664525u + 1013904223u;
-                x = 0.25f * (static_cast<float> (seed >> 8) / 8388608.0f - 1.0f);
-            }
+    void engineBlocks (benchmark::State& state, Layout layout, SimdPath path, int blockSize, bool preview, bool guard)
+    {
+        if (! kvnb::simd::isSupported (path))
+        {
+            state.SkipWithError ("this processor does not run the path");
+            return;
+        }
 
-        for (auto& ch : block)
-            pointers.push_back (ch.data());
+        const auto numChannels = kvnb::channelCountOf (layout);
+        kvnb::NimbrelEngine engine;
+        configureFor (engine, path, blockSize, layout);
 
-       #if defined (__SSE__)
-        // The plug-in runs its blocks with flush-to-zero and denormals-are-zero.
-        const auto previousMode = _mm_getcsr();
-        _mm_setcsr (previousMode | 0x8040);
-       #endif
+        const auto s = benchSnapshot (preview, guard);
+        BenchBed bed (numChannels, blockSize);
+        ScopedFlushToZero ftz;
+
+        // Past the start-up, so the tails and the watchers are in their steady state.
+        for (int i = 0; i < 48000 / blockSize; ++i)
+        {
+            bed.restore();
+            engine.process (s, bed.pointers.data(), numChannels, blockSize);
+        }
 
         for (auto _ : state)
         {
             state.PauseTiming();
-            block = source;
+            bed.restore();
             state.ResumeTiming();
 
-            engine.process (s, pointers.data(), numChannels, blockSize);
-            benchmark::DoNotOptimize (pointers[0][0]);
+            engine.process (s, bed.pointers.data(), numChannels, blockSize);
+            benchmark::DoNotOptimize (bed.pointers[0][0]);
         }
 
-       #if defined (__SSE__)
-        _mm_setcsr (previousMode);
-       #endif
-
-        state.SetItemsProcessed (state.iterations() * blockSize);
+        const auto items = static_cast<double> (state.iterations()) * blockSize * numChannels;
+        state.counters["ns_per_sample_channel"] = benchmark::Counter (items, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.SetLabel (kvnb::simd::nameOf (engine.getSimdPath()));
     }
+
+    struct LayoutCase { const char* name; Layout layout; };
+
+    constexpr LayoutCase layouts[] = {
+        { "mono", Layout::Mono }, { "stereo", Layout::Stereo }, { "5.1", Layout::Surround5_1 },
+        { "7.1", Layout::Surround7_1 }, { "7.1.2", Layout::Surround7_1_2 }, { "7.1.4", Layout::Surround7_1_4 }
+    };
+
+    constexpr SimdPath paths[] = { SimdPath::avx2, SimdPath::sse2, SimdPath::scalar };
+
+    const bool registered = []
+    {
+        for (const auto path : paths)
+        {
+            const std::string suffix = std::string ("/") + kvnb::simd::nameOf (path);
+
+            for (const auto& l : layouts)
+                benchmark::RegisterBenchmark (("engine/" + std::string (l.name) + "/512" + suffix).c_str(),
+                                              engineBlocks, l.layout, path, 512, false, false)->Unit (benchmark::kMicrosecond);
+
+            for (const int block : { 64, 4096 })
+                benchmark::RegisterBenchmark (("engine/7.1.4/" + std::to_string (block) + suffix).c_str(),
+                                              engineBlocks, Layout::Surround7_1_4, path, block, false, false)->Unit (benchmark::kMicrosecond);
+
+            benchmark::RegisterBenchmark (("engine/7.1.4/512/preview+guard" + suffix).c_str(),
+                                          engineBlocks, Layout::Surround7_1_4, path, 512, true, true)->Unit (benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark (("engine/stereo/512/preview+guard" + suffix).c_str(),
+                                          engineBlocks, Layout::Stereo, path, 512, true, true)->Unit (benchmark::kMicrosecond);
+        }
+
+        return true;
+    }();
 }
-
-static void engineBlock714 (benchmark::State& state)            { runEngineBlocks (state, kvnb::Layout::Surround7_1_4, false, false); }
-static void engineBlock714AllWatchers (benchmark::State& state) { runEngineBlocks (state, kvnb::Layout::Surround7_1_4, true, true); }
-static void engineBlock51 (benchmark::State& state)             { runEngineBlocks (state, kvnb::Layout::Surround5_1, false, false); }
-static void engineBlockStereo (benchmark::State& state)         { runEngineBlocks (state, kvnb::Layout::Stereo, false, false); }
-
-BENCHMARK (engineBlock714)->Unit (benchmark::kMicrosecond);
-BENCHMARK (engineBlock714AllWatchers)->Unit (benchmark::kMicrosecond);
-BENCHMARK (engineBlock51)->Unit (benchmark::kMicrosecond);
-BENCHMARK (engineBlockStereo)->Unit (benchmark::kMicrosecond);

@@ -47,3 +47,40 @@ static void zoneNetworkProcess (benchmark::State& state)
 }
 
 BENCHMARK (zoneNetworkProcess)->Arg (4)->Arg (2)->Arg (1);
+
+/** One zone network over a 512-sample piece, on each instruction-set path. */
+static void zoneNetworkPiece (benchmark::State& state)
+{
+    const auto path = static_cast<kvnb::SimdPath> (state.range (0));
+    constexpr int blockSize = 512;
+
+    if (! kvnb::simd::isSupported (path))
+    {
+        state.SkipWithError ("this processor does not run the path");
+        return;
+    }
+
+    kvnb::ZoneFdn network;
+    network.prepare (48000.0, 3);
+    network.setKernels (kvnb::simd::kernelsFor (path));
+    network.retune (1.0f, 12000.0f, 2.5);
+
+    const auto input = noise (blockSize);
+    std::vector<std::vector<float>> output (4, std::vector<float> (blockSize));
+    float* outputs[] = { output[0].data(), output[1].data(), output[2].data(), output[3].data() };
+
+    for (auto _ : state)
+    {
+        network.process (input.data(), outputs, 4, blockSize);
+        benchmark::DoNotOptimize (output[0].data());
+        benchmark::ClobberMemory();
+    }
+
+    state.SetLabel (kvnb::simd::nameOf (path));
+    state.counters["ns/sample"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSize,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK (zoneNetworkPiece)->Arg (static_cast<int> (kvnb::SimdPath::scalar))
+                            ->Arg (static_cast<int> (kvnb::SimdPath::sse2))
+                            ->Arg (static_cast<int> (kvnb::SimdPath::avx2));

@@ -1,6 +1,9 @@
 #include "BinauralPreview.h"
 
+#include "MathConstants.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kvnb
@@ -8,7 +11,6 @@ namespace kvnb
 
 namespace
 {
-    constexpr double pi = 3.14159265358979323846;
     constexpr double kMaxInterauralDelaySec = 0.00065;
     constexpr double kEarGain = 0.8;   // headroom for the sum of up to twelve speakers
 }
@@ -20,7 +22,7 @@ void BinauralPreview::configure (double newSampleRate, Layout layout, int maxBlo
 
     const auto sr = sampleRate;
     const auto shadowCorner = std::min (0.45 * sr, 1400.0);
-    const auto shadowCoefficient = std::clamp (1.0 - std::exp (-2.0 * pi * shadowCorner / sr), 1.0e-5, 1.0);
+    const auto shadowCoefficient = std::clamp (1.0 - std::exp (-2.0 * kPi * shadowCorner / sr), 1.0e-5, 1.0);
 
     for (int k = 0; k < kMaxChannels; ++k)
     {
@@ -30,7 +32,7 @@ void BinauralPreview::configure (double newSampleRate, Layout layout, int maxBlo
         ch.active = info.active && k < numLayoutChannels;
         ch.line.allocate (static_cast<int> (sr * 0.004) + 24);
 
-        const auto s = std::sin (info.azimuthDeg * pi / 180.0);   // positive to the right
+        const auto s = std::sin (info.azimuthDeg * kPi / 180.0);   // positive to the right
 
         ch.gainLeft = 0.3 + 0.7 * (1.0 - s) / 2.0;
         ch.gainRight = 0.3 + 0.7 * (1.0 + s) / 2.0;
@@ -54,6 +56,12 @@ void BinauralPreview::configure (double newSampleRate, Layout layout, int maxBlo
     earLeft.assign (bufferLength, 0.0f);
     earRight.assign (bufferLength, 0.0f);
 
+    stride = static_cast<int> (bufferLength);
+    filtered.assign (bufferLength * kMaxChannels, 0.0f);
+    readLeft.assign (bufferLength * kMaxChannels, 0.0f);
+    readRight.assign (bufferLength * kMaxChannels, 0.0f);
+    kernels = simd::selectedKernels();
+
     reset();
 }
 
@@ -69,35 +77,8 @@ void BinauralPreview::reset() noexcept
     mix = 0.0;
 }
 
-float BinauralPreview::limit (float v) noexcept
+void BinauralPreview::renderEars (float* const* outputs, int count, int length) noexcept
 {
-    constexpr float knee = 0.9f;
-    constexpr float range = 1.0f - knee;   // 0.100000024 in single precision
-    const auto magnitude = std::abs (v);
-
-    if (magnitude <= knee)
-        return v;
-
-    return std::copysign (knee + range * std::tanh ((magnitude - knee) / range), v);
-}
-
-void BinauralPreview::render (float* const* outputs, int numChannels, int numSamples, bool previewOn) noexcept
-{
-    const auto target = previewOn ? 1.0 : 0.0;
-    const auto piecesPerSecond = numSamples > 0 ? sampleRate / numSamples : 0.0;
-    const auto b = piecesPerSecond > 0.0 ? 1.0 - std::exp (-1.0 / (piecesPerSecond * 0.02)) : 1.0;
-    mix += b * (target - mix);
-
-    const auto length = std::min (numSamples, static_cast<int> (earLeft.size()));
-
-    if (mix <= 1.0e-4 || numChannels <= 1 || length <= 0)
-        return;
-
-    std::fill_n (earLeft.begin(), length, 0.0f);
-    std::fill_n (earRight.begin(), length, 0.0f);
-
-    const auto count = std::min (numChannels, kMaxChannels);
-
     for (int k = 0; k < count; ++k)
     {
         auto& ch = channels[static_cast<size_t> (k)];
@@ -139,6 +120,154 @@ void BinauralPreview::render (float* const* outputs, int numChannels, int numSam
         }
     }
 
+}
+
+void BinauralPreview::renderEarsInPasses (float* const* outputs, int count, int length) noexcept
+{
+    // The presence filters of all channels side by side.
+    std::array<SectionLane, kMaxChannels> lanes;
+    std::array<int, kMaxChannels> used {};
+    int numUsed = 0;
+
+    for (int k = 0; k < count; ++k)
+    {
+        auto& ch = channels[static_cast<size_t> (k)];
+        const auto* in = outputs[k];
+
+        if (! ch.active || in == nullptr || ! ch.line.hasStorage())
+            continue;
+
+        auto* signal = filtered.data() + k * stride;
+        std::copy (in, in + length, signal);
+
+        const auto& p = ch.peak;
+        const auto i = static_cast<size_t> (numUsed);
+        lanes[i] = { signal, static_cast<double> (ch.inputGain), { p.b0, p.b1, p.b2, p.a1, p.a2 },
+                     {}, &ch.peakState.s1, nullptr };
+        used[i] = k;
+        ++numUsed;
+    }
+
+    kernels->sections (lanes.data(), numUsed, length, false, 0.0);
+
+    // Each line takes its filtered signal, then both ears read it; in runs short
+    // enough that no read reaches a slot a later write of the run replaces.
+    for (int u = 0; u < numUsed; ++u)
+    {
+        const auto k = used[static_cast<size_t> (u)];
+        auto& ch = channels[static_cast<size_t> (k)];
+        auto& line = ch.line;
+        const auto* y = filtered.data() + k * stride;
+        const auto runLimit = std::max (1, line.size - static_cast<int> (std::max (ch.delayLeft, ch.delayRight)) - 4);
+
+        for (int start = 0; start < length;)
+        {
+            const auto run = std::min (length - start, runLimit);
+            const auto first = (line.writeIndex + 1) & line.mask;
+
+            for (int n = 0; n < run; ++n)
+                line.push (std::abs (y[start + n]) < 1.0e-20f ? 0.0f : y[start + n]);
+
+            kernels->readTap (line.buffer.data(), line.size, line.mask, first, ch.delayLeft, readLeft.data() + k * stride + start, run);
+            kernels->readTap (line.buffer.data(), line.size, line.mask, first, ch.delayRight, readRight.data() + k * stride + start, run);
+            start += run;
+        }
+    }
+
+    // Each read becomes its channel's contribution to the ear: through the head
+    // shadow on the far side, whose recurrences run side by side so their latencies
+    // overlap, and straight on the near side.
+    struct Side
+    {
+        float* read;
+        double* state;
+        double coefficient, shadow, gain;
+    };
+
+    std::array<Side, 2 * kMaxChannels> shaded;
+    size_t numShaded = 0;
+
+    for (int u = 0; u < numUsed; ++u)
+    {
+        const auto k = used[static_cast<size_t> (u)];
+        auto& ch = channels[static_cast<size_t> (k)];
+        const Side sides[] = { { readLeft.data() + k * stride, &ch.shadowStateLeft, ch.shadowCoefficient, ch.shadowLeft, ch.gainLeft * kEarGain },
+                               { readRight.data() + k * stride, &ch.shadowStateRight, ch.shadowCoefficient, ch.shadowRight, ch.gainRight * kEarGain } };
+
+        for (const auto& side : sides)
+        {
+            if (side.shadow > 1.0e-4)
+            {
+                shaded[numShaded++] = side;
+                continue;
+            }
+
+            for (int n = 0; n < length; ++n)
+                side.read[n] = static_cast<float> (static_cast<double> (side.read[n]) * side.gain);
+        }
+    }
+
+    for (int n = 0; n < length; ++n)
+        for (size_t i = 0; i < numShaded; ++i)
+        {
+            auto& side = shaded[i];
+            double x = side.read[n];
+            auto state = *side.state + (x - *side.state) * side.coefficient;
+            state = std::abs (state) < 1.0e-24 ? 0.0 : state;
+            *side.state = state;
+            x += (state - x) * side.shadow;
+            side.read[n] = static_cast<float> (x * side.gain);
+        }
+
+    // The ear sums, a channel at a time in channel order, every sample on its own.
+    for (int u = 0; u < numUsed; ++u)
+    {
+        const auto k = used[static_cast<size_t> (u)];
+        const auto* left = readLeft.data() + k * stride;
+        const auto* right = readRight.data() + k * stride;
+
+        for (int n = 0; n < length; ++n)
+        {
+            earLeft[static_cast<size_t> (n)] += left[n];
+            earRight[static_cast<size_t> (n)] += right[n];
+        }
+    }
+}
+
+float BinauralPreview::limit (float v) noexcept
+{
+    constexpr float knee = 0.9f;
+    constexpr float range = 1.0f - knee;   // 0.100000024 in single precision
+    const auto magnitude = std::abs (v);
+
+    if (magnitude <= knee)
+        return v;
+
+    return std::copysign (knee + range * std::tanh ((magnitude - knee) / range), v);
+}
+
+void BinauralPreview::render (float* const* outputs, int numChannels, int numSamples, bool previewOn) noexcept
+{
+    const auto target = previewOn ? 1.0 : 0.0;
+    const auto piecesPerSecond = numSamples > 0 ? sampleRate / numSamples : 0.0;
+    const auto b = piecesPerSecond > 0.0 ? 1.0 - std::exp (-1.0 / (piecesPerSecond * 0.02)) : 1.0;
+    mix += b * (target - mix);
+
+    const auto length = std::min (numSamples, static_cast<int> (earLeft.size()));
+
+    if (mix <= 1.0e-4 || numChannels <= 1 || length <= 0)
+        return;
+
+    std::fill_n (earLeft.begin(), length, 0.0f);
+    std::fill_n (earRight.begin(), length, 0.0f);
+
+    const auto count = std::min (numChannels, kMaxChannels);
+
+    if (kernels != nullptr)
+        renderEarsInPasses (outputs, count, length);
+    else
+        renderEars (outputs, count, length);
+
     const auto wet = static_cast<float> (mix);
     const auto dry = static_cast<float> (1.0 - mix);
 
@@ -154,7 +283,8 @@ void BinauralPreview::render (float* const* outputs, int numChannels, int numSam
         for (int n = 0; n < length; ++n)
         {
             const auto e = ear != nullptr ? ear[n] : 0.0f;
-            out[n] = limit (out[n] * dry + e * wet);
+            const auto v = out[n] * dry + e * wet;
+            out[n] = std::abs (v) <= 0.9f ? v : limit (v);   // the limiter's transparent range inline
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "../Layout.h"
 #include "Biquad.h"
 #include "DelayLine.h"
+#include "SimdKernels.h"
 
 #include <array>
 #include <vector>
@@ -24,6 +25,10 @@ public:
 
     /** Silences the lines and filter states; the preview starts faded out. */
     void reset() noexcept;
+
+    /** The kernels render runs on (null: the sample-by-sample code). configure takes
+        the ones the processor and the environment select. */
+    void setKernels (const SimdKernels* newKernels) noexcept   { kernels = newKernels; }
 
     /** Runs on the final output of one piece, in place: channels[c] points at the
         piece's first sample of channel c (null where the host gave none). */
@@ -54,12 +59,20 @@ public:
     const Channel& getChannel (int index) const noexcept   { return channels[static_cast<size_t> (index)]; }
 
 private:
+    void renderEars (float* const* channels, int count, int length) noexcept;
+    void renderEarsInPasses (float* const* channels, int count, int length) noexcept;
+
     std::array<Channel, kMaxChannels> channels;
     double sampleRate = 48000.0;
     int numLayoutChannels = 2;
     double mix = 0.0;
 
     std::vector<float> earLeft, earRight;
+
+    // One piece per channel: the presence-filtered signal, then the two ear reads.
+    std::vector<float> filtered, readLeft, readRight;
+    int stride = 0;
+    const SimdKernels* kernels = nullptr;
 };
 
 } // namespace kvnb

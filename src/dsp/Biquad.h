@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MathConstants.h"
+
 #include <cmath>
 
 namespace kvnb
@@ -35,13 +37,11 @@ struct BiquadState
 
 namespace biquad
 {
-    constexpr double pi = 3.14159265358979323846;
-
     /** Corners above 0.45 of the sample rate would fold towards Nyquist. */
     inline double angularCorner (double sampleRate, double frequency) noexcept
     {
         const auto corner = std::fmin (0.45 * sampleRate, frequency);
-        return 2.0 * pi * corner / sampleRate;
+        return 2.0 * kPi * corner / sampleRate;
     }
 
     /** Second-order Butterworth low-pass (Q = 0.7071). */

@@ -37,6 +37,75 @@ void ClarityGuard::reset() noexcept
     bandCut = 0.0;
 }
 
+void ClarityGuard::cutBands (float* const* late, const bool* active, int numChannels, int numSamples,
+                             const SimdKernels* kernels) noexcept
+{
+    if (kernels == nullptr)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            if (active[c])
+                for (int n = 0; n < numSamples; ++n)
+                    late[c][n] = cutBand (c, late[c][n]);
+
+        return;
+    }
+
+    std::array<SectionLane, kMaxChannels> lanes;
+    int count = 0;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        if (! active[c])
+            continue;
+
+        auto& states = bandStates[static_cast<size_t> (c)];
+        lanes[static_cast<size_t> (count++)] = { late[c], 1.0,
+                                                 { bandHigh.b0, bandHigh.b1, bandHigh.b2, bandHigh.a1, bandHigh.a2 },
+                                                 { bandLow.b0, bandLow.b1, bandLow.b2, bandLow.a1, bandLow.a2 },
+                                                 &states.high.s1, &states.low.s1 };
+    }
+
+    kernels->sections (lanes.data(), count, numSamples, true, bandCut);
+}
+
+void ClarityGuard::addSamples (const double* early, const double* late, double scale, int numSamples) noexcept
+{
+    // The early and late lanes side by side in one register pair: each lane does
+    // what BiquadState::process does, in the same order.
+    typedef double Pair __attribute__ ((vector_size (16)));
+
+    const auto flush = [] (Pair s) noexcept
+    {
+        const auto tiny = (s < 1.0e-24) & (s > -1.0e-24);
+        return tiny ? Pair { 0.0, 0.0 } : s;
+    };
+
+    const auto section = [&flush] (const BiquadCoefficients& c, Pair x, Pair& s1, Pair& s2) noexcept
+    {
+        const auto y = c.b0 * x + s1;
+        s1 = flush (c.b1 * x - c.a1 * y + s2);
+        s2 = flush (c.b2 * x - c.a2 * y);
+        return y;
+    };
+
+    Pair high1 { earlyLane.high.s1, lateLane.high.s1 }, high2 { earlyLane.high.s2, lateLane.high.s2 };
+    Pair low1 { earlyLane.low.s1, lateLane.low.s1 }, low2 { earlyLane.low.s2, lateLane.low.s2 };
+    Pair energy { earlySum, lateSum };
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto y = section (c80Low, section (c80High, Pair { early[n] * scale, late[n] * scale }, high1, high2), low1, low2);
+        energy += y * y;
+    }
+
+    earlyLane.high.s1 = high1[0];  lateLane.high.s1 = high1[1];
+    earlyLane.high.s2 = high2[0];  lateLane.high.s2 = high2[1];
+    earlyLane.low.s1 = low1[0];    lateLane.low.s1 = low1[1];
+    earlyLane.low.s2 = low2[0];    lateLane.low.s2 = low2[1];
+    earlySum = energy[0];
+    lateSum = energy[1];
+}
+
 void ClarityGuard::clearReading() noexcept
 {
     shown = {};

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "../Layout.h"
 #include "Biquad.h"
+#include "SimdKernels.h"
 
 #include <array>
 
@@ -14,7 +16,6 @@ namespace kvnb
 class ClarityGuard
 {
 public:
-    static constexpr int maxChannels = 12;
     static constexpr double noReadingDb = 36.0;
 
     /** Designs the band filters for the sample rate. */
@@ -36,6 +37,11 @@ public:
         return static_cast<float> (x - bandCut * band);
     }
 
+    /** cutBand over a piece of every active channel's late mix, in place; with
+        kernels, several channels at a time. */
+    void cutBands (float* const* late, const bool* active, int numChannels, int numSamples,
+                   const SimdKernels* kernels) noexcept;
+
     /** One sample of the early and late signals, averaged over the active channels. */
     void addSample (double early, double late) noexcept
     {
@@ -44,6 +50,9 @@ public:
         earlySum += e * e;
         lateSum += l * l;
     }
+
+    /** addSample over a piece, each value times scale. */
+    void addSamples (const double* early, const double* late, double scale, int numSamples) noexcept;
 
     /** Closes a piece: smooths the band energies over 0.25 s, updates the estimate
         and moves the guard gain (cutting in 40 ms, recovering in 400 ms). */
@@ -65,7 +74,7 @@ private:
     BiquadCoefficients bandHigh, bandLow;   // 200 Hz high-pass, 800 Hz low-pass
     BiquadCoefficients c80High, c80Low;     // 500 Hz high-pass, 2 kHz low-pass
 
-    std::array<BandPair, maxChannels> bandStates {};
+    std::array<BandPair, kMaxChannels> bandStates {};
     BandPair earlyLane, lateLane;
 
     /** Band energies smoothed over 0.25 s and the clarity they give. */

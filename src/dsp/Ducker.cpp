@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace kvnb
 {
 
@@ -43,24 +47,56 @@ void Ducker::setSettings (bool on, float threshold, float depth) noexcept
 
     // Below the threshold the law gives unity, so the logarithm is only needed above it.
     onsetLevel = std::max (1.0e-7, std::pow (10.0, thresholdDb / 20.0));
+
+    // 12 dB over the threshold the law saturates; a margin far beyond the rounding
+    // of the logarithm keeps the shortcut to the cases where over / 12 >= 1 for sure.
+    fullLevel = std::pow (10.0, (thresholdDb + 12.0) / 20.0) * (1.0 + 1.0e-6);
+    fullTarget = std::pow (10.0, -1.0 * depthDb / 20.0);
+}
+
+inline double Ducker::targetFor (double level) const noexcept
+{
+    if (! enabled || level <= onsetLevel)
+        return 1.0;
+
+    if (level >= fullLevel)
+        return fullTarget;
+
+    const auto over = 20.0 * std::log10 (level) - thresholdDb;
+    return over > 0.0 ? std::pow (10.0, -std::min (over / 12.0, 1.0) * depthDb / 20.0) : 1.0;
 }
 
 double Ducker::process (double rms) noexcept
 {
     envelope += (rms - envelope) * (rms > envelope ? attack : release);
+    gain += (targetFor (envelope) - gain) * smoothing;
+    return gain;
+}
 
-    auto target = 1.0;
+void Ducker::process (const double* power, double scale, float* gains, int numSamples) noexcept
+{
+    // The two followers stay in registers. Both the attack and the release step
+    // are taken and one is kept by a mask rather than a branch, which noise would
+    // mispredict half the time.
+    auto e = envelope, g = gain;
 
-    if (enabled && envelope > onsetLevel)
+    for (int n = 0; n < numSamples; ++n)
     {
-        const auto over = 20.0 * std::log10 (envelope) - thresholdDb;
-
-        if (over > 0.0)
-            target = std::pow (10.0, -std::min (over / 12.0, 1.0) * depthDb / 20.0);
+        const auto rms = std::sqrt (power[n] * scale);
+        const auto rising = e + (rms - e) * attack;
+        const auto falling = e + (rms - e) * release;
+       #if defined (__SSE2__)
+        const auto up = _mm_cmpgt_sd (_mm_set_sd (rms), _mm_set_sd (e));
+        e = _mm_cvtsd_f64 (_mm_or_pd (_mm_and_pd (up, _mm_set_sd (rising)), _mm_andnot_pd (up, _mm_set_sd (falling))));
+       #else
+        e = rms > e ? rising : falling;
+       #endif
+        g += (targetFor (e) - g) * smoothing;
+        gains[n] = static_cast<float> (g);
     }
 
-    gain += (target - gain) * smoothing;
-    return gain;
+    envelope = e;
+    gain = g;
 }
 
 } // namespace kvnb

@@ -25,10 +25,16 @@ public:
         returns the smoothed gain for the late tail. */
     double process (double rms) noexcept;
 
+    /** process over a piece: the detector hears sqrt (power[n] * scale), and each
+        sample's gain goes to gains[n]. */
+    void process (const double* power, double scale, float* gains, int numSamples) noexcept;
+
     double getGain() const noexcept       { return gain; }
     double getEnvelope() const noexcept   { return envelope; }
 
 private:
+    double targetFor (double level) const noexcept;
+
     double sampleRate = 48000.0;
     double attack = 1.0;
     double release = 1.0;
@@ -41,6 +47,8 @@ private:
     double thresholdDb = -34.0;
     double depthDb = 6.0;
     double onsetLevel = 1.0e-7;   // envelope above which the gain law applies
+    double fullLevel = 1.0e-7;    // envelope from which the law surely gives the full depth
+    double fullTarget = 1.0;      // the gain at the full depth
 };
 
 } // namespace kvnb

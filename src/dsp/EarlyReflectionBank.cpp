@@ -30,29 +30,26 @@ double EarlyReflectionBank::zoneTimeFactor (int zone) noexcept
     }
 }
 
-void EarlyReflectionBank::prepare (double newSampleRate, Layout layout)
+void EarlyReflectionBank::prepare (double newSampleRate, const ZoneRouting& routing)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
-    numChannels = channelCountOf (layout);
+    numChannels = routing.numChannels;
 
     // 120 ms holds the longest tap (105 ms plus one sample) at any room size.
     const int lineLength = static_cast<int> (sampleRate * 0.12) + 16;
 
     for (int k = 0; k < kMaxChannels; ++k)
     {
-        const auto info = describeChannel (layout, k);
         auto& ch = channels[static_cast<size_t> (k)];
 
-        ch.zone = info.zone;
-        ch.active = info.active && k < numChannels;
+        ch.zone = routing.channelZone[static_cast<size_t> (k)];
+        ch.active = routing.channelActive[static_cast<size_t> (k)];
         ch.line.allocate (lineLength);
-
-        channelZone[static_cast<size_t> (k)] = ch.zone;
-        channelActive[static_cast<size_t> (k)] = ch.active;
     }
 
     roomSize = -1.0f;
     designTaps (0);
+    kernels = simd::selectedKernels();
 }
 
 void EarlyReflectionBank::reset() noexcept
@@ -143,6 +140,13 @@ void EarlyReflectionBank::process (int channel, const float* input, float* outpu
     {
         delays[i] = line.clampDelay (ch.taps[static_cast<size_t> (i)].delaySamples);
         gains[i] = ch.taps[static_cast<size_t> (i)].gain;
+    }
+
+    if (kernels != nullptr)
+    {
+        line.writeIndex = kernels->reflections (line.buffer.data(), line.size, line.mask, line.writeIndex,
+                                                delays, gains, numTaps, input, output, numSamples);
+        return;
     }
 
     float* const ring = line.buffer.data();

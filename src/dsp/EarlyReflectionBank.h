@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "SimdKernels.h"
+#include "ZoneRouting.h"
 #include "../Layout.h"
 
 #include <array>
@@ -9,7 +11,7 @@ namespace kvnb
 {
 
 /** Base reflection times in milliseconds, before zone, spread and room scaling. */
-constexpr double kBaseTapMs[12] = { 3.1, 4.7, 6.3, 8.1, 9.9, 12.1, 14.3, 17.1, 20.3, 24.7, 29.3, 34.9 };
+constexpr double kBaseTapMs[] = { 3.1, 4.7, 6.3, 8.1, 9.9, 12.1, 14.3, 17.1, 20.3, 24.7, 29.3, 34.9 };
 
 /** The early reflections of every loudspeaker channel: a twelve-tap line per
     channel, fed by that channel's dry input.
@@ -21,7 +23,7 @@ constexpr double kBaseTapMs[12] = { 3.1, 4.7, 6.3, 8.1, 9.9, 12.1, 14.3, 17.1, 2
 class EarlyReflectionBank
 {
 public:
-    static constexpr int numTaps = 12;
+    static constexpr int numTaps = static_cast<int> (sizeof (kBaseTapMs) / sizeof (kBaseTapMs[0]));
 
     struct Tap
     {
@@ -42,7 +44,10 @@ public:
     /** Sizes every channel's line for 120 ms at the sample rate and takes the zones
         and activity of the layout's channels. The taps are redesigned by the first
         updateRoomSize, since the stored room size becomes -1. */
-    void prepare (double newSampleRate, Layout layout);
+    void prepare (double newSampleRate, const ZoneRouting& routing);
+
+    /** The same for a layout's own routing. */
+    void prepare (double newSampleRate, Layout layout)    { prepare (newSampleRate, makeZoneRouting (layout)); }
 
     /** Silences every line; the taps are kept. */
     void reset() noexcept;
@@ -59,6 +64,10 @@ public:
         input give silence. */
     void process (int channel, const float* input, float* output, int numSamples) noexcept;
 
+    /** The kernels process runs on (null: the sample-by-sample code). prepare
+        takes the ones the processor and the environment select. */
+    void setKernels (const SimdKernels* newKernels) noexcept   { kernels = newKernels; }
+
     /** Early-reflection time factor of a zone (1 outside 0..3). */
     static double zoneTimeFactor (int zone) noexcept;
 
@@ -70,11 +79,10 @@ public:
 
 private:
     std::array<Channel, kMaxChannels> channels;
-    std::array<int, kMaxChannels> channelZone {};
-    std::array<bool, kMaxChannels> channelActive {};
     double sampleRate = 48000.0;
     float roomSize = -1.0f;
     int numChannels = 0;
+    const SimdKernels* kernels = nullptr;
 };
 
 } // namespace kvnb

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../Layout.h"
+
 #include <array>
 
 namespace kvnb
@@ -10,17 +12,17 @@ namespace kvnb
     for levels that have not been measured, 36 dB for no clarity reading. */
 struct MeterReadings
 {
-    std::array<float, 12> inputPeakDb;     // peak holds, falling 24 dB/s
-    std::array<float, 12> outputPeakDb;
-    std::array<float, 12> wetLevelDb;      // smoothed level of the pre-delayed wet signal
+    std::array<float, kMaxChannels> inputPeakDb;     // peak holds, falling 24 dB/s
+    std::array<float, kMaxChannels> outputPeakDb;
+    std::array<float, kMaxChannels> wetLevelDb;      // smoothed level of the pre-delayed wet signal
 
     float dryLevelDb = -200.0f;            // weighted over the zone channels
     float wetTotalDb = -200.0f;
     float wetMinusDryDb = 0.0f;
     float wetPercent = 0.0f;               // wet share of dry + wet energy
 
-    std::array<float, 4> zoneSharePercent; // share of each zone in the wet energy
-    std::array<float, 4> zoneLevelDb;
+    std::array<float, kNumZones> zoneSharePercent; // share of each zone in the wet energy
+    std::array<float, kNumZones> zoneLevelDb;
 
     float duckerGainDb = 0.0f;
     float c80Db = 36.0f;

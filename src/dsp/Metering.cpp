@@ -1,5 +1,7 @@
 #include "Metering.h"
 
+#include "MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,8 +10,6 @@ namespace kvnb
 
 namespace
 {
-    constexpr double pi = 3.14159265358979323846;
-
     float amplitudeDb (double amplitude) noexcept
     {
         return amplitude > 1.0e-12 ? static_cast<float> (20.0 * std::log10 (amplitude)) : -240.0f;
@@ -23,25 +23,22 @@ namespace
     constexpr float kFallDbPerSecond = 24.0f;
 }
 
-void Metering::configure (Layout layout, double newSampleRate) noexcept
+void Metering::configure (const ZoneRouting& routing, double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
+    channelZone = routing.channelZone;
+    channelActive = routing.channelActive;
 
-    for (int k = 0; k < kMaxChannels; ++k)
+    for (size_t i = 0; i < kMaxChannels; ++i)
     {
-        const auto info = describeChannel (layout, k);
-        const auto i = static_cast<size_t> (k);
-        channelZone[i] = info.zone;
-        channelActive[i] = info.active;
-
-        if (! info.active)
+        if (! channelActive[i])
         {
             channelWeight[i] = 0.0f;
             continue;
         }
 
         // Mean power of the two ear gains the headphone preview gives this direction.
-        const auto c = (std::sin (-info.azimuthDeg * pi / 180.0) + 1.0) / 2.0;
+        const auto c = (std::sin (-routing.azimuthDeg[i] * kPi / 180.0) + 1.0) / 2.0;
         const auto f = 0.3 + 0.7 * c;
         const auto g = 0.3 + 0.7 * (1.0 - c);
         channelWeight[i] = static_cast<float> ((f * f + g * g) / 2.0);

@@ -2,6 +2,7 @@
 
 #include "../Layout.h"
 #include "MeterReadings.h"
+#include "ZoneRouting.h"
 
 #include <array>
 
@@ -31,8 +32,8 @@ struct PieceLevels
 class Metering
 {
 public:
-    /** Zone-meter tables for the layout. */
-    void configure (Layout layout, double sampleRate) noexcept;
+    /** Zone-meter weights for the channels of a routing. */
+    void configure (const ZoneRouting& routing, double sampleRate) noexcept;
 
     /** Every level back to its unmeasured value; the format values are kept. */
     void reset() noexcept;

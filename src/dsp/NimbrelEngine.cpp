@@ -30,19 +30,33 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
         preDelays[static_cast<size_t> (c)].prepare (sampleRate);
     }
 
-    earlyReflections.prepare (sampleRate, layout);
+    kernels = simd::selectedKernels();
+    routing = makeZoneRouting (layout);
+    earlyReflections.prepare (sampleRate, routing);
+    earlyReflections.setKernels (kernels);
 
     for (int z = 0; z < kNumZones; ++z)
+    {
         zoneNetworks[static_cast<size_t> (z)].prepare (sampleRate, z);
+        zoneNetworks[static_cast<size_t> (z)].setKernels (kernels);
+    }
 
-    meters.configure (layout, sampleRate);
+    meters.configure (routing, sampleRate);
     meters.setFormat (sampleRate, numChannels, layout);
     binaural.configure (sampleRate, layout, maxBlockSize);
+    binaural.setKernels (kernels);
+    for (auto& input : zoneInput)
+        input.assign (static_cast<size_t> (maxBlockSize), 0.0f);
+
+    detectorPower.assign (static_cast<size_t> (maxBlockSize), 0.0);
     duckGains.assign (static_cast<size_t> (maxBlockSize), 1.0f);
+    c80Early.assign (static_cast<size_t> (maxBlockSize), 0.0);
+    c80Late.assign (static_cast<size_t> (maxBlockSize), 0.0);
+    preDelayPath.assign (static_cast<size_t> (maxBlockSize), 1.0);
+    crossfeedEarly.assign (static_cast<size_t> (maxBlockSize * (kNumZones + 1)), 0.0f);
+    crossfeedLate.assign (static_cast<size_t> (maxBlockSize * (kNumZones + 1)), 0.0f);
     ducker.prepare (sampleRate);
     clarity.prepare (sampleRate);
-
-    routing = makeZoneRouting (layout);
 
     // The first block after a configuration recomputes every derived value.
     havePrevious = false;

@@ -71,8 +71,12 @@ public:
     const ZoneFilterStates& getZoneFilterStates (int channel) const noexcept  { return zoneFilters[static_cast<size_t> (channel)]; }
     int getBlockBufferLength() const noexcept                   { return static_cast<int> (dryCopy[0].size()); }
 
+    /** The instruction set the kernels run on, chosen at configure. */
+    SimdPath getSimdPath() const noexcept                       { return kernels != nullptr ? kernels->path : SimdPath::scalar; }
+
 private:
     friend struct NimbrelEngineTestAccess;
+    friend struct NimbrelEngineStageAccess;   // the benchmarks time the stages one by one
 
     template <typename T>
     using PerChannel = std::array<T, kMaxChannels>;
@@ -80,7 +84,35 @@ private:
     void matchChannelCount (int hostChannels);
     bool parametersMoved() const noexcept;
     void updateParameters() noexcept;
+    /** What every stage of a piece reads: the mix settings and the routing shares. */
+    struct PieceSettings
+    {
+        double wet = 0.0, dry = 1.0, trim = 1.0;
+        float erFeed = 0.0f, lateFeed = 0.0f;
+        bool guardOn = false, lfePasses = false;
+        int activeCount = 0;
+        std::array<float, kNumZones> memberShare {};
+        double detectorScale = 1.0, c80Scale = 0.0;
+        float averageScale = 0.0f;
+    };
+
+    PieceSettings makePieceSettings() const noexcept;
     void processPiece (float* const* channels, int offset, int length) noexcept;
+
+    // The stages of a piece, in the order they run; each is one pass over the piece.
+    void copyIn (float* const* out, int length) noexcept;
+    void runEarlyReflections (int length) noexcept;
+    void mixZoneInputs (int length) noexcept;
+    void runDucker (const PieceSettings& settings, int length) noexcept;
+    void runZoneNetworks (int length) noexcept;
+    void shapeZones (int length) noexcept;
+    void crossfeed (const PieceSettings& settings, int length) noexcept;
+    void cutClarityBand (int length) noexcept;
+    void duckAndMeasureClarity (const PieceSettings& settings, int length) noexcept;
+    void runPreDelays (int length) noexcept;
+    void sumWetEnergies (int length) noexcept;
+    void writeOutput (const PieceSettings& settings, float* const* out, int length) noexcept;
+    void endPiece (const PieceSettings& settings, float* const* out, int length) noexcept;
 
     ParameterSnapshot params;
     EarlyReflectionBank earlyReflections;
@@ -111,11 +143,18 @@ private:
     float takenReferenceReverbTime = -1.0f;   // the snapshot's references when last taken
     float takenReferencePreDelay = -1.0f;
 
-    // One piece of each channel's dry input and early reflections.
+    // One piece of each stage's signals, sized in configure.
     PerChannel<std::vector<float>> dryCopy;
-    PerChannel<std::vector<float>> erOut;
-    PerChannel<std::vector<float>> lateOut;   // each channel's late tail, then its shaped tail
+    PerChannel<std::vector<float>> erOut;     // reflections, shaped, crossfed, then the pre-delayed wet signal
+    PerChannel<std::vector<float>> lateOut;   // late tail, shaped, crossfed, band-cut, then ducked
+    std::array<std::vector<float>, kNumZones> zoneInput;
+    std::vector<double> detectorPower;        // mean square of the active channels' dry input
     std::vector<float> duckGains;             // the ducker's gain for each sample of the piece
+    std::vector<double> c80Early, c80Late;    // the clarity estimate's early and late signals
+    std::vector<double> preDelayPath;         // one channel's gliding delay for each sample
+    std::vector<float> crossfeedEarly, crossfeedLate;   // per zone and over all channels
+
+    const SimdKernels* kernels = nullptr;     // null: the sample-by-sample code
 
     double sampleRate = 48000.0;
     int maxBlockSize = 0;

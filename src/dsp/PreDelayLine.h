@@ -34,6 +34,32 @@ struct PreDelayLine
         currentDelay = targetDelay;
     }
 
+    /** Advances the glide over numSamples, writing each sample's read delay
+        (clamped into the line) to path. Needs storage. */
+    void glideOver (double* path, int numSamples) noexcept
+    {
+        auto delay = currentDelay;
+
+        // Settled: each step adds (target - delay) * glide = 0 and leaves the delay as it is.
+        if (delay == targetDelay)
+        {
+            const auto clamped = line.clampDelay (delay);
+
+            for (int n = 0; n < numSamples; ++n)
+                path[n] = clamped;
+
+            return;
+        }
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            delay += (targetDelay - delay) * glide;
+            path[n] = line.clampDelay (delay);
+        }
+
+        currentDelay = delay;
+    }
+
     /** Stores one wet sample and returns the delayed one. The read follows the
         write, so a delay of one sample passes the input straight through. */
     float process (float input) noexcept

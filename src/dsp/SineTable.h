@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MathConstants.h"
+
 #include <cmath>
 
 namespace kvnb
@@ -25,10 +27,8 @@ public:
 private:
     SineTable() noexcept
     {
-        constexpr double twoPi = 6.283185307179586476925286766559;
-
         for (int i = 0; i < size; ++i)
-            values[i] = static_cast<float> (std::sin (twoPi * static_cast<double> (i) / static_cast<double> (size)));
+            values[i] = static_cast<float> (std::sin (kTwoPi * static_cast<double> (i) / static_cast<double> (size)));
     }
 
     float values[size];

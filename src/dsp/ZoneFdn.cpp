@@ -1,6 +1,7 @@
 #include "ZoneFdn.h"
 
 #include "HashRandom.h"
+#include "MathConstants.h"
 #include "SineTable.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ namespace kvnb
 
 namespace
 {
-    constexpr double twoPi = 6.283185307179586476925286766559;
-
     // Mutually prime lengths at 48 kHz, so the loops' echoes never line up.
     constexpr double baseLineLength[ZoneFdn::numLines] = { 1559.0, 1861.0, 2039.0, 2203.0, 2423.0, 2659.0, 2887.0, 3121.0 };
 
@@ -119,7 +118,8 @@ void ZoneFdn::prepare (double newSampleRate, int zoneIndex)
     feedbackGain.fill (0.0);
     cachedRoomSize = cachedHighCut = cachedDecay = -1.0f;
 
-    SineTable::instance();   // built here rather than on the audio thread's first sample
+    sine = SineTable::instance().data();   // built here rather than on the audio thread's first sample
+    kernels = simd::selectedKernels();
 }
 
 void ZoneFdn::reset() noexcept
@@ -163,7 +163,7 @@ bool ZoneFdn::retune (float roomSize, float highCutHz, double decaySeconds) noex
 
     const double f = 1.6 * static_cast<double> (hc);
     const double corner = f < 1200.0 ? 1200.0 : std::min (f, 16000.0);
-    damping = std::min (std::max (1.0 - std::exp (-twoPi * corner / sampleRate), 1.0e-4), 1.0);
+    damping = std::min (std::max (1.0 - std::exp (-kTwoPi * corner / sampleRate), 1.0e-4), 1.0);
 
     return true;
 }
@@ -190,7 +190,6 @@ void ZoneFdn::process (float input, float* outputs, int numOutputs) noexcept
         return;
     }
 
-    const float* sine = SineTable::instance().data();
     const int size = lines[0].size;
     const int mask = lines[0].mask;
     const int position = lines[0].writeIndex;
@@ -253,6 +252,50 @@ void ZoneFdn::process (float input, float* outputs, int numOutputs) noexcept
         auto w = static_cast<float> (inputSign[r] * input + mixed[r] * inverseSqrtEight);
         lines[r].buffer[static_cast<size_t> (position)] = std::abs (w) < 1.0e-20 ? 0.0f : w;
         lines[r].writeIndex = next;
+    }
+}
+
+void ZoneFdn::process (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept
+{
+    numOutputs = std::clamp (numOutputs, 0, maxOutputs);
+
+    if (kernels != nullptr && lines[0].hasStorage() && numSamples > 0)
+    {
+        ZoneNetworkView view;
+
+        for (size_t k = 0; k < lineCount; ++k)
+            view.lines[k] = lines[k].buffer.data();
+
+        view.size = lines[0].size;
+        view.mask = lines[0].mask;
+        view.position = lines[0].writeIndex;
+        view.currentDelay = currentDelay.data();
+        view.lfoPhase = lfoPhase.data();
+        view.lfoIncrement = lfoIncrement.data();
+        view.lfoDepth = lfoDepth.data();
+        view.dampState = dampState.data();
+        view.feedbackGain = feedbackGain.data();
+        view.outputTaps = outputTaps[0].data();
+        view.inputSign = inputSign.data();
+        view.sine = sine;
+        view.damping = damping;
+        view.outputGain = outputGain;
+
+        kernels->zoneNetwork (view, input, outputs, numOutputs, numSamples);
+
+        for (auto& line : lines)
+            line.writeIndex = view.position;
+
+        return;
+    }
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        float tails[maxOutputs];
+        process (input[n], tails, numOutputs);
+
+        for (int j = 0; j < numOutputs; ++j)
+            outputs[j][n] = tails[j];
     }
 }
 

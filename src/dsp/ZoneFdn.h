@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "SimdKernels.h"
 
 #include <array>
 
@@ -36,6 +37,13 @@ public:
 
     /** Runs one sample: writes numOutputs (1..4) values to outputs. */
     void process (float input, float* outputs, int numOutputs) noexcept;
+
+    /** Runs numSamples of input: output j receives numSamples values in outputs[j]. */
+    void process (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept;
+
+    /** The kernels the piece call runs on (null: the sample-by-sample code).
+        prepare takes the ones the processor and the environment select. */
+    void setKernels (const SimdKernels* newKernels) noexcept   { kernels = newKernels; }
 
     /** Late-reverb length factor of a zone; zones outside 0..3 take the nearest. */
     static double zoneStretch (int zoneIndex) noexcept;
@@ -74,6 +82,8 @@ private:
     double sampleRate = 48000.0;
     double damping = 0.5;
     double outputGain = 1.55;
+    const float* sine = nullptr;          // the shared modulation table
+    const SimdKernels* kernels = nullptr;
     float cachedRoomSize = -1.0f;
     float cachedHighCut = -1.0f;
     float cachedDecay = -1.0f;

@@ -28,6 +28,7 @@ ZoneRouting makeZoneRouting (Layout layout) noexcept
     routing.channelZone.fill (kNoZone);
 
     const int numChannels = channelCountOf (layout);
+    routing.numChannels = numChannels;
     bool frontHasCentre = false;
 
     for (int k = 0; k < numChannels; ++k)
@@ -35,6 +36,7 @@ ZoneRouting makeZoneRouting (Layout layout) noexcept
         const auto info = describeChannel (layout, k);
         routing.channelZone[static_cast<size_t> (k)] = info.zone;
         routing.channelActive[static_cast<size_t> (k)] = info.active;
+        routing.azimuthDeg[static_cast<size_t> (k)] = info.azimuthDeg;
 
         if (! info.active || info.zone < 0 || info.zone >= kNumZones)
             continue;

@@ -7,14 +7,17 @@
 namespace kvnb
 {
 
-/** Which loudspeaker belongs to which zone, and how much of each channel's dry
-    signal feeds each zone's network. */
+/** Which loudspeaker belongs to which zone, where it stands, and how much of each
+    channel's dry signal feeds each zone's network: the one channel table of a
+    layout, shared by the engine, the reflections and the meters. */
 struct ZoneRouting
 {
     static constexpr int maxZoneOutputs = 4;
 
+    int numChannels = 0;
     std::array<int, kMaxChannels> channelZone {};       // kNoZone beyond the layout
-    std::array<bool, kMaxChannels> channelActive {};
+    std::array<bool, kMaxChannels> channelActive {};    // false beyond the layout
+    std::array<float, kMaxChannels> azimuthDeg {};      // negative to the left
 
     /** The first (up to four) channels of each zone in channel order: network
         output j of zone z goes to channel zoneChannels[z][j]. */

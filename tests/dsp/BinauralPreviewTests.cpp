@@ -1,4 +1,5 @@
 #include "dsp/BinauralPreview.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace
 {
     constexpr double kRate = 48000.0;
     constexpr int kPiece = 512;
-    constexpr double kPi = 3.14159265358979323846;
+    using kvnb::kPi;
 
     /** One piece of audio for every channel of a layout. */
     struct Piece

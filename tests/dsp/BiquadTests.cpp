@@ -1,4 +1,5 @@
 #include "dsp/Biquad.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 
 namespace
 {
-    constexpr double kPi = 3.14159265358979323846;
+    using kvnb::kPi;
 
     /** Steady-state gain in dB of a sine through the filter. */
     double measuredGainDb (const kvnb::BiquadCoefficients& c, double sampleRate, double frequency)

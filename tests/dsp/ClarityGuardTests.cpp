@@ -1,4 +1,5 @@
 #include "dsp/ClarityGuard.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 namespace
 {
     constexpr double kRate = 48000.0;
-    constexpr double kPi = 3.14159265358979323846;
+    using kvnb::kPi;
 
     struct Settings
     {

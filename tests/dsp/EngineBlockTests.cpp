@@ -1,4 +1,5 @@
 #include "EngineHarness.h"
+#include "dsp/MathConstants.h"
 
 #include "dsp/Biquad.h"
 #include "dsp/EarlyReflectionBank.h"
@@ -15,7 +16,6 @@ using namespace kvnb::test;
 namespace
 {
     constexpr double kRate = 48000.0;
-    constexpr double kPi = 3.14159265358979323846;
 
     /** Early reflections only, flat, undelayed and without crossfeed: the wet
         signal of a channel is then its own reflections through the zone filters. */

@@ -11,7 +11,7 @@ namespace
     kvnb::Metering makeMeters (kvnb::Layout layout)
     {
         kvnb::Metering meters;
-        meters.configure (layout, kRate);
+        meters.configure (kvnb::makeZoneRouting (layout), kRate);
         meters.reset();
         return meters;
     }

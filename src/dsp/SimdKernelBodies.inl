@@ -1,0 +1,977 @@
+// The kernel bodies, compiled once per instruction set: the including file names
+// the namespace (KVNB_SIMD_NAMESPACE) and its compiler flags choose the width the
+// four-lane vectors below map to. Nothing from another header is inlined here, so
+// no code built for a wider instruction set can leak into the rest of the program.
+//
+// Each lane repeats the scalar code's operations in its order: a + b, a * b and the
+// conversions round the same in a lane as in a scalar register, and -ffp-contract=off
+// keeps every multiply and add apart.
+
+#include "SimdKernels.h"
+
+#if defined (__SSE2__)
+ #include <immintrin.h>   // intrinsics only: always inlined, never emitted as functions of their own
+#endif
+
+// Four-lane values only pass between functions that are inlined into one kernel,
+// so the calling convention of a wider build never meets a narrower one.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace kvnb::KVNB_SIMD_NAMESPACE
+{
+
+typedef double f64x4 __attribute__ ((vector_size (32)));
+typedef long long i64x4 __attribute__ ((vector_size (32)));
+typedef float f32x4 __attribute__ ((vector_size (16)));
+typedef int i32x4 __attribute__ ((vector_size (16)));
+typedef long long i64x2 __attribute__ ((vector_size (16)));
+
+#define KVNB_INLINE static inline __attribute__ ((always_inline))
+
+KVNB_INLINE f64x4 splat (double x) noexcept          { return f64x4 { x, x, x, x }; }
+KVNB_INLINE i32x4 splat (int x) noexcept             { return i32x4 { x, x, x, x }; }
+// The conversions, spelled out where the compiler's own lowering of a four-lane
+// conversion goes through memory.
+#if defined (__AVX2__)
+KVNB_INLINE i32x4 truncate (f64x4 x) noexcept        { return (i32x4) _mm256_cvttpd_epi32 ((__m256d) x); }
+KVNB_INLINE f64x4 toDouble (i32x4 x) noexcept        { return (f64x4) _mm256_cvtepi32_pd ((__m128i) x); }
+KVNB_INLINE f64x4 toDouble (f32x4 x) noexcept        { return (f64x4) _mm256_cvtps_pd ((__m128) x); }
+KVNB_INLINE f32x4 toFloat (f64x4 x) noexcept         { return (f32x4) _mm256_cvtpd_ps ((__m256d) x); }
+#elif defined (__SSE2__)
+typedef double f64x2 __attribute__ ((vector_size (16)));
+
+KVNB_INLINE f64x2 lowHalf (f64x4 x) noexcept         { return __builtin_shufflevector (x, x, 0, 1); }
+KVNB_INLINE f64x2 highHalf (f64x4 x) noexcept        { return __builtin_shufflevector (x, x, 2, 3); }
+KVNB_INLINE f64x4 join (__m128d a, __m128d b) noexcept   { return __builtin_shufflevector ((f64x2) a, (f64x2) b, 0, 1, 2, 3); }
+
+KVNB_INLINE i32x4 truncate (f64x4 x) noexcept
+{
+    return (i32x4) _mm_unpacklo_epi64 (_mm_cvttpd_epi32 ((__m128d) lowHalf (x)), _mm_cvttpd_epi32 ((__m128d) highHalf (x)));
+}
+
+KVNB_INLINE f64x4 toDouble (i32x4 x) noexcept
+{
+    return join (_mm_cvtepi32_pd ((__m128i) x), _mm_cvtepi32_pd (_mm_shuffle_epi32 ((__m128i) x, 0xEE)));
+}
+
+KVNB_INLINE f64x4 toDouble (f32x4 x) noexcept
+{
+    return join (_mm_cvtps_pd ((__m128) x), _mm_cvtps_pd (_mm_movehl_ps ((__m128) x, (__m128) x)));
+}
+
+KVNB_INLINE f32x4 toFloat (f64x4 x) noexcept
+{
+    return (f32x4) _mm_movelh_ps (_mm_cvtpd_ps ((__m128d) lowHalf (x)), _mm_cvtpd_ps ((__m128d) highHalf (x)));
+}
+#else
+KVNB_INLINE i32x4 truncate (f64x4 x) noexcept        { return __builtin_convertvector (x, i32x4); }
+KVNB_INLINE f64x4 toDouble (i32x4 x) noexcept        { return __builtin_convertvector (x, f64x4); }
+KVNB_INLINE f64x4 toDouble (f32x4 x) noexcept        { return __builtin_convertvector (x, f64x4); }
+KVNB_INLINE f32x4 toFloat (f64x4 x) noexcept         { return __builtin_convertvector (x, f32x4); }
+#endif
+
+/** a < b ? ifLess : otherwise, lane by lane (false for NaN, as in scalar code). */
+KVNB_INLINE f64x4 selectLess (f64x4 a, f64x4 b, f64x4 ifLess, f64x4 otherwise) noexcept
+{
+   #if defined (__AVX2__)
+    return (f64x4) _mm256_blendv_pd ((__m256d) otherwise, (__m256d) ifLess, _mm256_cmp_pd ((__m256d) a, (__m256d) b, _CMP_LT_OQ));
+   #elif defined (__SSE2__)
+    const auto low = _mm_cmplt_pd ((__m128d) lowHalf (a), (__m128d) lowHalf (b));
+    const auto high = _mm_cmplt_pd ((__m128d) highHalf (a), (__m128d) highHalf (b));
+    return join (_mm_or_pd (_mm_and_pd (low, (__m128d) lowHalf (ifLess)), _mm_andnot_pd (low, (__m128d) lowHalf (otherwise))),
+                 _mm_or_pd (_mm_and_pd (high, (__m128d) highHalf (ifLess)), _mm_andnot_pd (high, (__m128d) highHalf (otherwise))));
+   #else
+    return a < b ? ifLess : otherwise;
+   #endif
+}
+
+/** a == b ? ifEqual : otherwise, lane by lane. */
+KVNB_INLINE f64x4 selectEqual (f64x4 a, f64x4 b, f64x4 ifEqual, f64x4 otherwise) noexcept
+{
+   #if defined (__AVX2__)
+    return (f64x4) _mm256_blendv_pd ((__m256d) otherwise, (__m256d) ifEqual, _mm256_cmp_pd ((__m256d) a, (__m256d) b, _CMP_EQ_OQ));
+   #elif defined (__SSE2__)
+    const auto low = _mm_cmpeq_pd ((__m128d) lowHalf (a), (__m128d) lowHalf (b));
+    const auto high = _mm_cmpeq_pd ((__m128d) highHalf (a), (__m128d) highHalf (b));
+    return join (_mm_or_pd (_mm_and_pd (low, (__m128d) lowHalf (ifEqual)), _mm_andnot_pd (low, (__m128d) lowHalf (otherwise))),
+                 _mm_or_pd (_mm_and_pd (high, (__m128d) highHalf (ifEqual)), _mm_andnot_pd (high, (__m128d) highHalf (otherwise))));
+   #else
+    return a == b ? ifEqual : otherwise;
+   #endif
+}
+
+/** std::min (a, b) and std::max (a, b) lane by lane, with their choice on ties. */
+KVNB_INLINE f64x4 minOf (f64x4 a, f64x4 b) noexcept  { return selectLess (b, a, b, a); }
+KVNB_INLINE f64x4 maxOf (f64x4 a, f64x4 b) noexcept  { return selectLess (a, b, b, a); }
+
+KVNB_INLINE f64x4 absOf (f64x4 x) noexcept
+{
+    return (f64x4) ((i64x4) x & static_cast<long long> (0x7fffffffffffffffull));
+}
+
+/** |x| < limit ? 0 : x, lane by lane. */
+KVNB_INLINE f64x4 flush (f64x4 x, double limit) noexcept
+{
+    return selectLess (absOf (x), splat (limit), splat (0.0), x);
+}
+
+/** |x| < limit ? 0 : x for a float, compared in double as the scalar code does. */
+KVNB_INLINE float flush (float x, double limit) noexcept
+{
+    const auto d = static_cast<double> (x);
+    return d < limit && d > -limit ? 0.0f : x;
+}
+
+/** |x| < floor ? 0 : x, lane by lane in float. */
+KVNB_INLINE f32x4 flushFloats (f32x4 x, float floor) noexcept
+{
+    const auto magnitude = (f32x4) ((i32x4) x & 0x7fffffff);
+    const auto below = magnitude < f32x4 { floor, floor, floor, floor };
+    return (f32x4) ((i32x4) x & ~below);
+}
+
+KVNB_INLINE f64x4 gather (const float* base, i32x4 index) noexcept
+{
+   #if defined (__AVX2__)
+    return toDouble ((f32x4) _mm_i32gather_ps (base, (__m128i) index, 4));
+   #endif
+    return f64x4 { static_cast<double> (base[index[0]]), static_cast<double> (base[index[1]]),
+                   static_cast<double> (base[index[2]]), static_cast<double> (base[index[3]]) };
+}
+
+/** Where four doubles fit one register, selects and guessed loads pay; with two
+    they cost more than the lookups they replace. */
+#if defined (__AVX2__)
+constexpr bool wideRegisters = true;
+#else
+constexpr bool wideRegisters = false;
+#endif
+
+KVNB_INLINE int lesser (int a, int b) noexcept       { return a < b ? a : b; }
+
+constexpr i32x4 laneIndex = { 0, 1, 2, 3 };
+
+/** True when all four lanes are zero. */
+KVNB_INLINE bool allZero (i32x4 x) noexcept
+{
+    i64x2 halves;
+    __builtin_memcpy (&halves, &x, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
+}
+
+/** trunc (x) as a double: what static_cast<double> (static_cast<int> (x)) gives
+    wherever the integer holds x. */
+KVNB_INLINE f64x4 truncated (f64x4 x) noexcept
+{
+   #if defined (__AVX2__)
+    return (f64x4) _mm256_round_pd ((__m256d) x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+   #else
+    return toDouble (truncate (x));
+   #endif
+}
+
+/** True when every lane of a equals that of b. */
+KVNB_INLINE bool allEqual (f64x4 a, f64x4 b) noexcept
+{
+   #if defined (__AVX2__)
+    return _mm256_movemask_pd (_mm256_cmp_pd ((__m256d) a, (__m256d) b, _CMP_EQ_OQ)) == 0xF;
+   #else
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+   #endif
+}
+
+/** True when lane i holds x[0] + i * step, exactly. */
+KVNB_INLINE bool steps (f64x4 x, double step) noexcept
+{
+    const auto expected = splat (x[0]) + f64x4 { 0.0, step, 2.0 * step, 3.0 * step };
+   #if defined (__AVX2__)
+    return _mm256_movemask_pd (_mm256_cmp_pd ((__m256d) x, (__m256d) expected, _CMP_EQ_OQ)) == 0xF;
+   #else
+    return x[1] == expected[1] && x[2] == expected[2] && x[3] == expected[3];
+   #endif
+}
+
+KVNB_INLINE f64x4 loadFloats (const float* p) noexcept
+{
+   #if defined (__SSE2__)
+    return toDouble ((f32x4) _mm_loadu_ps (p));
+   #else
+    f32x4 v;
+    __builtin_memcpy (&v, p, sizeof v);
+    return toDouble (v);
+   #endif
+}
+
+/** The interpolated ring read of four positions r in [0, size), index j = trunc (r).
+    Positions a sample apart usually read neighbouring slots: those load four
+    slots at once; a run that is not consecutive or wraps reads slot by slot. */
+KVNB_INLINE f32x4 readRing (const float* ring, int mask, f64x4 r) noexcept
+{
+    const auto whole = truncated (r);
+    const auto first = static_cast<int> (whole[0]);
+    f64x4 a, b;
+
+    if (steps (whole, 1.0) && first + 4 <= mask)
+    {
+        a = loadFloats (ring + first);
+        b = loadFloats (ring + first + 1);
+    }
+    else
+    {
+        const auto j = truncate (r);
+        a = gather (ring, j & splat (mask));
+        b = gather (ring, (j + 1) & splat (mask));
+    }
+
+    return toFloat (a + (b - a) * (r - whole));
+}
+
+/** r = position - delay, lifted by one ring length where it fell below zero. */
+KVNB_INLINE f64x4 behind (f64x4 position, f64x4 delay, double size) noexcept
+{
+    const auto r = position - delay;
+    return r + selectLess (r, splat (0.0), splat (size), splat (0.0));
+}
+
+//==============================================================================
+/** The scalar code's interpolated read d samples behind position. */
+KVNB_INLINE float readAt (const float* ring, int size, int mask, int position, double delay) noexcept
+{
+    double r = static_cast<double> (position) - delay;
+    r += r < 0.0 ? static_cast<double> (size) : 0.0;
+
+    const int j = static_cast<int> (r);
+    const double a = ring[j & mask];
+    const double b = ring[(j + 1) & mask];
+    return static_cast<float> (a + (b - a) * (r - static_cast<double> (j)));
+}
+
+KVNB_INLINE int binade (double x) noexcept
+{
+    unsigned long long bits;
+    __builtin_memcpy (&bits, &x, sizeof bits);
+    return static_cast<int> (bits >> 52);
+}
+
+/** A fixed delay read over positions first ... first + length - 1 is steady when
+    the positions do not wrap, the read points neither wrap nor leave one binade,
+    and neither does the difference before a read point is lifted by the ring
+    length: then each point is exactly the first plus the sample count (both
+    roundings shift with it), so every sample reads neighbouring slots with one
+    and the same interpolation weight. */
+KVNB_INLINE bool steadyRun (int first, int length, double delay, int size, int mask, int& slot, double& weight) noexcept
+{
+    if (first + length - 1 > mask)
+        return false;
+
+    const double q0 = static_cast<double> (first) - delay;
+    const double q1 = static_cast<double> (first + length - 1) - delay;
+
+    if (binade (q0) != binade (q1))   // the sign bit is part of it: no lift changes either
+        return false;
+
+    const double r0 = q0 + (q0 < 0.0 ? static_cast<double> (size) : 0.0);
+    const double r1 = q1 + (q1 < 0.0 ? static_cast<double> (size) : 0.0);
+
+    if (! (r0 > 0.0) || binade (r0) != binade (r1))
+        return false;
+
+    slot = static_cast<int> (r0);
+    weight = r0 - static_cast<double> (slot);
+    return slot + length <= mask;
+}
+
+/** Four reads of a steady run from slot from on with one weight, added to sum with
+    a gain or stored: spelled out in register halves for SSE2, where the four-lane
+    form would pass through memory. */
+KVNB_INLINE void accumulateSteady (double* sum, const float* from, double weight, float gain) noexcept
+{
+   #if defined (__SSE2__) && ! defined (__AVX2__)
+    const auto w = _mm_set1_pd (weight);
+    const auto fa = _mm_loadu_ps (from), fb = _mm_loadu_ps (from + 1);
+    const auto a0 = _mm_cvtps_pd (fa), a1 = _mm_cvtps_pd (_mm_movehl_ps (fa, fa));
+    const auto b0 = _mm_cvtps_pd (fb), b1 = _mm_cvtps_pd (_mm_movehl_ps (fb, fb));
+    const auto t0 = _mm_add_pd (a0, _mm_mul_pd (_mm_sub_pd (b0, a0), w));
+    const auto t1 = _mm_add_pd (a1, _mm_mul_pd (_mm_sub_pd (b1, a1), w));
+    const auto t = _mm_mul_ps (_mm_set1_ps (gain), _mm_movelh_ps (_mm_cvtpd_ps (t0), _mm_cvtpd_ps (t1)));
+    _mm_storeu_pd (sum, _mm_add_pd (_mm_loadu_pd (sum), _mm_cvtps_pd (t)));
+    _mm_storeu_pd (sum + 2, _mm_add_pd (_mm_loadu_pd (sum + 2), _mm_cvtps_pd (_mm_movehl_ps (t, t))));
+   #else
+    f64x4 s4;
+    __builtin_memcpy (&s4, sum, sizeof s4);
+    const auto a = loadFloats (from);
+    const auto b = loadFloats (from + 1);
+    s4 += toDouble (f32x4 { gain, gain, gain, gain } * toFloat (a + (b - a) * splat (weight)));
+    __builtin_memcpy (sum, &s4, sizeof s4);
+   #endif
+}
+
+KVNB_INLINE void storeSteady (float* out, const float* from, double weight) noexcept
+{
+   #if defined (__SSE2__) && ! defined (__AVX2__)
+    const auto w = _mm_set1_pd (weight);
+    const auto fa = _mm_loadu_ps (from), fb = _mm_loadu_ps (from + 1);
+    const auto a0 = _mm_cvtps_pd (fa), a1 = _mm_cvtps_pd (_mm_movehl_ps (fa, fa));
+    const auto b0 = _mm_cvtps_pd (fb), b1 = _mm_cvtps_pd (_mm_movehl_ps (fb, fb));
+    const auto t0 = _mm_add_pd (a0, _mm_mul_pd (_mm_sub_pd (b0, a0), w));
+    const auto t1 = _mm_add_pd (a1, _mm_mul_pd (_mm_sub_pd (b1, a1), w));
+    _mm_storeu_ps (out, _mm_movelh_ps (_mm_cvtpd_ps (t0), _mm_cvtpd_ps (t1)));
+   #else
+    const auto a = loadFloats (from);
+    const auto b = loadFloats (from + 1);
+    const auto y = toFloat (a + (b - a) * splat (weight));
+    __builtin_memcpy (out, &y, sizeof y);
+   #endif
+}
+
+/** The smallest float at or above 1e-20: a float below 1e-20 in double is exactly
+    one below this in float. */
+KVNB_INLINE float floatFloor() noexcept
+{
+    float floor = static_cast<float> (1.0e-20);
+
+    if (static_cast<double> (floor) < 1.0e-20)
+    {
+        unsigned bits;
+        __builtin_memcpy (&bits, &floor, sizeof bits);
+        ++bits;
+        __builtin_memcpy (&floor, &bits, sizeof bits);
+    }
+
+    return floor;
+}
+
+/** Stores numSamples of input from position on, each |x| < 1e-20 as 0; four at a
+    time where the ring does not wrap. */
+KVNB_INLINE void writeRing (float* ring, int mask, int position, const float* input, int numSamples) noexcept
+{
+    const auto floor = floatFloor();
+    int n = 0;
+
+    if (position + numSamples - 1 <= mask)
+        for (; n + 4 <= numSamples; n += 4)
+        {
+            f32x4 x;
+            __builtin_memcpy (&x, input + n, sizeof x);
+            const auto y = flushFloats (x, floor);
+            __builtin_memcpy (ring + position + n, &y, sizeof y);
+        }
+
+    for (; n < numSamples; ++n)
+        ring[(position + n) & mask] = flush (input[n], 1.0e-20);
+}
+
+/** Splits a run of whole groups at one delay into steady stretches, for
+    steady (n0, n1, slot, weight), and the rest, for general (n0, n1). */
+template <typename Steady, typename General>
+KVNB_INLINE void overRuns (int first, int groups, double delay, int size, int mask, Steady&& steady, General&& general) noexcept
+{
+    int slot;
+    double weight;
+
+    if (groups <= 0)
+        return;
+
+    if (steadyRun (first, groups, delay, size, mask, slot, weight))
+    {
+        steady (0, groups, slot, weight);
+        return;
+    }
+
+    // The run crosses a binade, a lift or the ring's end: the steady parts of it in shorter runs.
+    constexpr int shortRun = 32;
+
+    for (int n0 = 0; n0 < groups; n0 += shortRun)
+    {
+        const int n1 = lesser (n0 + shortRun, groups);
+
+        if (steadyRun ((first + n0) & mask, n1 - n0, delay, size, mask, slot, weight))
+            steady (n0, n1, slot, weight);
+        else
+            general (n0, n1);
+    }
+}
+
+static int reflections (float* ring, int size, int mask, int position, const double* delays,
+                        const float* gains, int numTaps, const float* input, float* output,
+                        int numSamples) noexcept
+{
+    constexpr int maxChunk = 256;
+
+    // A sample's taps reach back at most to the slot after the oldest one kept, so
+    // the writes of a whole chunk may go first while no tap can reach a slot that
+    // a later sample of the chunk overwrites.
+    double longest = 1.0;
+
+    for (int i = 0; i < numTaps; ++i)
+        longest = delays[i] > longest ? delays[i] : longest;
+
+    const int chunkLimit = lesser (maxChunk, size - static_cast<int> (longest) - 4);
+    const auto ringSize = static_cast<double> (size);
+    const auto ringMask = splat (mask);
+
+    alignas (32) double sum[maxChunk];
+
+    for (int start = 0; start < numSamples;)
+    {
+        const int length = chunkLimit < 1 ? 1 : lesser (numSamples - start, chunkLimit);
+        const int groups = length & ~3;
+
+        writeRing (ring, mask, position, input + start, length);
+
+        for (int n = 0; n < length; ++n)
+            sum[n] = 0.0;
+
+        // Read after the write: a delay of one sample is the sample just stored.
+        // Tap by tap over the chunk, each sample's sum still adds its taps in order.
+        const int first = (position + 1) & mask;
+
+        for (int i = 0; i < numTaps; ++i)
+        {
+            const auto gain = f32x4 { gains[i], gains[i], gains[i], gains[i] };
+            const auto delay = delays[i];
+
+            overRuns (first, groups, delay, size, mask,
+                      [&] (int n0, int n1, int slot, double weight) __attribute__ ((always_inline))
+                      {
+                          for (int n = n0; n < n1; n += 4)
+                              accumulateSteady (&sum[n], ring + slot + (n - n0), weight, gains[i]);
+                      },
+                      [&] (int n0, int n1) __attribute__ ((always_inline))
+                      {
+                          for (int n = n0; n < n1; n += 4)
+                          {
+                              const auto now = toDouble ((splat (first + n) + laneIndex) & ringMask);
+                              f64x4 s4;
+                              __builtin_memcpy (&s4, &sum[n], sizeof s4);
+                              s4 += toDouble (gain * readRing (ring, mask, behind (now, splat (delay), ringSize)));
+                              __builtin_memcpy (&sum[n], &s4, sizeof s4);
+                          }
+                      });
+
+            for (int n = groups; n < length; ++n)
+                sum[n] += gains[i] * readAt (ring, size, mask, (first + n) & mask, delays[i]);
+        }
+
+        for (int n = 0; n < length; ++n)
+            output[start + n] = static_cast<float> (sum[n]);
+
+        position = (position + length) & mask;
+        start += length;
+    }
+
+    return position;
+}
+
+//==============================================================================
+static void readTap (const float* ring, int size, int mask, int first, double delay,
+                     float* output, int numSamples) noexcept
+{
+    const auto ringSize = static_cast<double> (size);
+    const auto ringMask = splat (mask);
+    const int groups = numSamples & ~3;
+
+    overRuns (first, groups, delay, size, mask,
+              [&] (int n0, int n1, int slot, double weight) __attribute__ ((always_inline))
+              {
+                  for (int n = n0; n < n1; n += 4)
+                      storeSteady (&output[n], ring + slot + (n - n0), weight);
+              },
+              [&] (int n0, int n1) __attribute__ ((always_inline))
+              {
+                  for (int n = n0; n < n1; n += 4)
+                  {
+                      const auto now = toDouble ((splat (first + n) + laneIndex) & ringMask);
+                      const auto y = readRing (ring, mask, behind (now, splat (delay), ringSize));
+                      __builtin_memcpy (&output[n], &y, sizeof y);
+                  }
+              });
+
+    for (int n = groups; n < numSamples; ++n)
+        output[n] = readAt (ring, size, mask, (first + n) & mask, delay);
+}
+
+//==============================================================================
+static int preDelay (float* ring, int size, int mask, int position, const double* delays,
+                     const float* input, float* output, int numSamples) noexcept
+{
+    constexpr int maxChunk = 256;
+    const auto ringSize = static_cast<double> (size);
+    const auto ringMask = splat (mask);
+
+    for (int start = 0; start < numSamples;)
+    {
+        double longest = 1.0;
+        bool settled = true;
+        int length = lesser (numSamples - start, maxChunk);
+
+        for (int n = 0; n < length; ++n)
+        {
+            longest = delays[start + n] > longest ? delays[start + n] : longest;
+            settled = settled && delays[start + n] == delays[start];
+        }
+
+        length = lesser (length, size - static_cast<int> (longest) - 4);
+        length = length < 1 ? 1 : length;
+        const int groups = length & ~3;
+
+        writeRing (ring, mask, position, input + start, length);
+
+        const int first = (position + 1) & mask;
+
+        // A line that is not gliding reads at one delay.
+        if (settled)
+        {
+            readTap (ring, size, mask, first, delays[start], output + start, length);
+        }
+        else
+        {
+            for (int n = 0; n < groups; n += 4)
+            {
+                const auto now = toDouble ((splat (first + n) + laneIndex) & ringMask);
+                f64x4 delay;
+                __builtin_memcpy (&delay, &delays[start + n], sizeof delay);
+                const auto y = readRing (ring, mask, behind (now, delay, ringSize));
+                __builtin_memcpy (&output[start + n], &y, sizeof y);
+            }
+
+            for (int n = groups; n < length; ++n)
+                output[start + n] = readAt (ring, size, mask, (first + n) & mask, delays[start + n]);
+        }
+
+        position = (position + length) & mask;
+        start += length;
+    }
+
+    return position;
+}
+
+//==============================================================================
+static float mixOutput (const float* x, const float* delayed, float* out, double dry, double wet,
+                        double trim, int numSamples) noexcept
+{
+    f32x4 peak4 = {};
+    float peak = 0.0f;
+    int n = 0;
+
+    for (; n + 4 <= numSamples; n += 4)
+    {
+        f32x4 xf, df;
+        __builtin_memcpy (&xf, x + n, sizeof xf);
+        __builtin_memcpy (&df, delayed + n, sizeof df);
+
+        const auto y = (toDouble (xf) * splat (dry) + splat (wet) * toDouble (df)) * splat (trim);
+        const auto sample = toFloat (flush (y, 1.0e-24));
+        const auto magnitude = (f32x4) ((i32x4) sample & 0x7fffffff);
+        peak4 = magnitude > peak4 ? magnitude : peak4;   // the largest is the largest in any order
+
+        if (out != nullptr)
+            __builtin_memcpy (out + n, &sample, sizeof sample);
+    }
+
+    for (int lane = 0; lane < 4; ++lane)
+        peak = peak4[lane] > peak ? peak4[lane] : peak;
+
+    for (; n < numSamples; ++n)
+    {
+        const auto y = (static_cast<double> (x[n]) * dry + wet * static_cast<double> (delayed[n])) * trim;
+        const auto sample = y < 1.0e-24 && y > -1.0e-24 ? 0.0f : static_cast<float> (y);
+        const auto magnitude = sample < 0.0f ? -sample : sample;
+        peak = magnitude > peak ? magnitude : peak;
+
+        if (out != nullptr)
+            out[n] = sample;
+    }
+
+    return peak;
+}
+
+//==============================================================================
+template <bool bothSections>
+KVNB_INLINE void sectionsOf (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept
+{
+    // Several groups of four chains per pass where the registers hold them: each
+    // chain's recurrence is a long dependency, so independent groups fill the gaps.
+   #if defined (__AVX2__)
+    constexpr int groupsPerPass = 3;
+   #else
+    constexpr int groupsPerPass = 1;
+   #endif
+
+    for (int base = 0; base < numLanes; base += 4 * groupsPerPass)
+    {
+        const int groups = lesser ((numLanes - base + 3) / 4, groupsPerPass);
+
+        SectionLane* lane[groupsPerPass][4];
+        int count[groupsPerPass];
+        f64x4 gain[groupsPerPass], sa[groupsPerPass][5], sb[groupsPerPass][5];
+        f64x4 a1[groupsPerPass], a2[groupsPerPass], b1[groupsPerPass], b2[groupsPerPass];
+        float* signal[groupsPerPass][4];
+
+        for (int g = 0; g < groups; ++g)
+        {
+            // Missing chains repeat the group's last one into lanes that are never stored.
+            const int first = base + 4 * g;
+            count[g] = lesser (numLanes - first, 4);
+
+            for (int k = 0; k < 4; ++k)
+            {
+                auto* l = lane[g][k] = &lanes[first + lesser (k, count[g] - 1)];
+                gain[g][k] = l->gain;
+                a1[g][k] = l->firstState[0];
+                a2[g][k] = l->firstState[1];
+                b1[g][k] = bothSections ? l->secondState[0] : 0.0;
+                b2[g][k] = bothSections ? l->secondState[1] : 0.0;
+                signal[g][k] = l->signal;
+
+                for (int i = 0; i < 5; ++i)
+                {
+                    sa[g][i][k] = l->first[i];
+                    sb[g][i][k] = l->second[i];
+                }
+            }
+        }
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            for (int g = 0; g < groups; ++g)
+            {
+                const auto in = toDouble (f32x4 { signal[g][0][n], signal[g][1][n], signal[g][2][n], signal[g][3][n] });
+                const auto x = in * gain[g];
+
+                const auto firstOut = sa[g][0] * x + a1[g];
+                a1[g] = flush (sa[g][1] * x - sa[g][3] * firstOut + a2[g], 1.0e-24);
+                a2[g] = flush (sa[g][2] * x - sa[g][4] * firstOut, 1.0e-24);
+
+                auto secondOut = firstOut;
+
+                if (bothSections)
+                {
+                    secondOut = sb[g][0] * firstOut + b1[g];
+                    b1[g] = flush (sb[g][1] * firstOut - sb[g][3] * secondOut + b2[g], 1.0e-24);
+                    b2[g] = flush (sb[g][2] * firstOut - sb[g][4] * secondOut, 1.0e-24);
+                }
+
+                const auto y = toFloat (residual ? in - splat (cut) * secondOut : secondOut);
+
+                for (int k = 0; k < count[g]; ++k)
+                    signal[g][k][n] = y[k];
+            }
+        }
+
+        for (int g = 0; g < groups; ++g)
+            for (int k = 0; k < count[g]; ++k)
+            {
+                lane[g][k]->firstState[0] = a1[g][k];
+                lane[g][k]->firstState[1] = a2[g][k];
+
+                if (bothSections)
+                {
+                    lane[g][k]->secondState[0] = b1[g][k];
+                    lane[g][k]->secondState[1] = b2[g][k];
+                }
+            }
+    }
+}
+
+static void sections (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept
+{
+    if (numLanes > 0 && lanes[0].secondState == nullptr)
+        sectionsOf<false> (lanes, numLanes, numSamples, residual, cut);
+    else
+        sectionsOf<true> (lanes, numLanes, numSamples, residual, cut);
+}
+
+//==============================================================================
+static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* outputs,
+                         int numOutputs, int numSamples) noexcept
+{
+    constexpr int lines = ZoneNetworkView::numLines;
+    constexpr int maxChunk = 128;
+    constexpr double inverseSqrtEight = 0.35355339059327373;
+
+    // A chunk shorter than the shortest modulated delay reads nothing its own
+    // writes produce, so all its reads can run first, each line over time.
+    double shortest = v.currentDelay[0] - v.lfoDepth[0];
+
+    for (int k = 1; k < lines; ++k)
+        shortest = v.currentDelay[k] - v.lfoDepth[k] < shortest ? v.currentDelay[k] - v.lfoDepth[k] : shortest;
+
+    const auto longest = static_cast<double> (v.size - 2);
+    shortest = shortest < longest ? shortest : longest;
+    const int chunkLimit = lesser (maxChunk, static_cast<int> (shortest) - 3);
+
+    // Settled cases that make steps of the scalar code no-ops: phases that stay in
+    // [0, 1) lose nothing to their whole part, and a modulated delay that stays
+    // inside [1, size - 2] is never clamped. The margins dwarf any rounding.
+    bool phasesInRange = true, delaysInside = true;
+
+    for (int k = 0; k < lines; ++k)
+    {
+        phasesInRange = phasesInRange && v.lfoPhase[k] >= 0.0 && v.lfoPhase[k] < 1.0 && v.lfoIncrement[k] < 0.5;
+        delaysInside = delaysInside && v.currentDelay[k] - 1.01 * v.lfoDepth[k] > 1.0
+                                    && v.currentDelay[k] + 1.01 * v.lfoDepth[k] < longest;
+    }
+
+    const auto ringSize = static_cast<double> (v.size);
+
+    alignas (32) float tapped[maxChunk + 4][lines];   // sample by line
+    alignas (32) float written[maxChunk][lines];
+    alignas (32) double phase[lines][maxChunk + 4];
+
+    const auto writeFloor = floatFloor();
+
+    f64x4 sign[2], feedback[2], damp[2], state[2], taps[lines];
+    f64x4 hadamardRow[lines][2];
+
+    for (int h = 0; h < 2; ++h)
+        for (int k = 0; k < 4; ++k)
+        {
+            sign[h][k] = static_cast<double> (v.inputSign[4 * h + k]);
+            feedback[h][k] = v.feedbackGain[4 * h + k];
+            state[h][k] = v.dampState[4 * h + k];
+        }
+
+    for (int k = 0; k < lines; ++k)
+    {
+        for (int o = 0; o < 4; ++o)
+            taps[k][o] = static_cast<double> (v.outputTaps[o * lines + k]);
+
+        // Sylvester order: entry (k, r) is -1 to the number of bits k and r share.
+        for (int r = 0; r < lines; ++r)
+            hadamardRow[k][r / 4][r % 4] = __builtin_parity (static_cast<unsigned> (k & r)) != 0 ? -1.0 : 1.0;
+    }
+
+    damp[0] = damp[1] = splat (v.damping);
+
+    for (int start = 0; start < numSamples;)
+    {
+        const int length = chunkLimit < 1 ? 1 : lesser (numSamples - start, chunkLimit);
+        const int p0 = v.position;
+
+        {
+            // Eight independent recurrences side by side, so their latencies overlap.
+            double ph[lines], increment[lines];
+
+            for (int k = 0; k < lines; ++k)
+            {
+                ph[k] = v.lfoPhase[k];
+                increment[k] = v.lfoIncrement[k];
+            }
+
+            for (int n = 0; n < length; ++n)
+                for (int k = 0; k < lines; ++k)
+                {
+                    phase[k][n] = ph[k];
+                    const double next = ph[k] + increment[k];
+                    ph[k] = next >= 1.0 ? next - 1.0 : next;
+                }
+
+            for (int k = 0; k < lines; ++k)
+            {
+                for (int n = length; n < ((length + 3) & ~3); ++n)
+                    phase[k][n] = 0.0;
+
+                v.lfoPhase[k] = ph[k];
+            }
+        }
+
+       #if defined (__SSE2__) && ! defined (__AVX2__)
+        // Two samples a register: the same steps as below in native halves.
+        for (int k = 0; k < lines; ++k)
+        {
+            const auto depth = _mm_set1_pd (v.lfoDepth[k]);
+            const auto current = _mm_set1_pd (v.currentDelay[k]);
+            const auto longestDelay = _mm_set1_pd (longest);
+            const float* ring = v.lines[k];
+            const float* sine = v.sine;
+            const int mask = v.mask;
+
+            for (int n = 0; n < length; n += 2)
+            {
+                auto ph = _mm_load_pd (&phase[k][n]);
+
+                if (! phasesInRange)
+                    ph = _mm_sub_pd (ph, _mm_cvtepi32_pd (_mm_cvttpd_epi32 (ph)));
+
+                const auto p = _mm_mul_pd (ph, _mm_set1_pd (1024.0));
+                const auto i = _mm_cvttpd_epi32 (p);
+                const int i0 = _mm_cvtsi128_si32 (i), i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (i, 1));
+                const auto s0 = _mm_set_pd (sine[i1 & 1023], sine[i0 & 1023]);
+                const auto s1 = _mm_set_pd (sine[(i1 + 1) & 1023], sine[(i0 + 1) & 1023]);
+                const auto fraction = _mm_sub_pd (p, _mm_cvtepi32_pd (i));
+                const auto modulation = _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (s0, _mm_mul_pd (fraction, _mm_sub_pd (s1, s0)))));
+
+                auto delay = _mm_add_pd (_mm_mul_pd (modulation, depth), current);
+
+                if (! delaysInside)
+                    delay = _mm_max_pd (_mm_set1_pd (1.0), _mm_min_pd (longestDelay, delay));
+
+                const auto position = _mm_cvtepi32_pd (_mm_and_si128 (_mm_add_epi32 (_mm_set1_epi32 (p0 + n), _mm_set_epi32 (0, 0, 1, 0)),
+                                                                      _mm_set1_epi32 (mask)));
+                auto r = _mm_sub_pd (position, delay);
+                r = _mm_add_pd (r, _mm_and_pd (_mm_cmplt_pd (r, _mm_setzero_pd()), _mm_set1_pd (ringSize)));
+
+                const auto j = _mm_cvttpd_epi32 (r);
+                const int j0 = _mm_cvtsi128_si32 (j), j1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (j, 1));
+                const auto a = _mm_set_pd (ring[j1 & mask], ring[j0 & mask]);
+                const auto b = _mm_set_pd (ring[(j1 + 1) & mask], ring[(j0 + 1) & mask]);
+                const auto tap = _mm_cvtpd_ps (_mm_add_pd (a, _mm_mul_pd (_mm_sub_pd (b, a), _mm_sub_pd (r, _mm_cvtepi32_pd (j)))));
+
+                tapped[n][k] = _mm_cvtss_f32 (tap);
+                tapped[n + 1][k] = _mm_cvtss_f32 (_mm_shuffle_ps (tap, tap, 1));
+            }
+        }
+       #else
+        // Positions that do not wrap within the chunk (with its rounding to four).
+        const bool unwrapped = p0 + length + 3 <= v.mask;
+        const auto lanePosition = f64x4 { 0.0, 1.0, 2.0, 3.0 };
+        const auto ringMask = splat (v.mask);
+        const auto sineMask = splat (1023);
+
+        for (int k = 0; k < lines; ++k)
+        {
+            const auto depth = splat (v.lfoDepth[k]);
+            const auto current = splat (v.currentDelay[k]);
+            const float* ring = v.lines[k];
+
+            // Over a chunk the modulation crosses at most one table step, so two
+            // neighbouring pairs of table values serve every sample without a lookup.
+            const int stepFirst = static_cast<int> (phase[k][0] * 1024.0);
+            const int stepLast = static_cast<int> (phase[k][length - 1] * 1024.0);
+            const bool tableWindow = wideRegisters && phasesInRange && stepLast >= stepFirst && stepLast - stepFirst <= 1;
+            const auto windowStep = splat (static_cast<double> (stepFirst));
+            const auto sine0 = splat (static_cast<double> (v.sine[stepFirst & 1023]));
+            const auto sine1 = splat (static_cast<double> (v.sine[(stepFirst + 1) & 1023]));
+            const auto sine2 = splat (static_cast<double> (v.sine[(stepFirst + 2) & 1023]));
+
+            // The slots the reads will take, guessed ahead from the first sample, so the
+            // loads need not wait for each delay; every guess is checked below.
+            int slotGuess = static_cast<int> (static_cast<double> (p0) - v.currentDelay[k]) - 1;
+
+            for (int n = 0; n < length; n += 4)
+            {
+                f64x4 ph4;
+                __builtin_memcpy (&ph4, &phase[k][n], sizeof ph4);
+                const auto p = (phasesInRange ? ph4 : ph4 - truncated (ph4)) * splat (1024.0);
+                const auto step = truncated (p);
+                f64x4 s0, s1;
+
+                if (tableWindow)
+                {
+                    s0 = selectEqual (step, windowStep, sine0, sine1);
+                    s1 = selectEqual (step, windowStep, sine1, sine2);
+                }
+                else if (steps (step, 0.0))
+                {
+                    const auto i = static_cast<int> (step[0]);
+                    s0 = splat (static_cast<double> (v.sine[i & 1023]));
+                    s1 = splat (static_cast<double> (v.sine[(i + 1) & 1023]));
+                }
+                else
+                {
+                    const auto i = truncate (p);
+                    s0 = gather (v.sine, i & sineMask);
+                    s1 = gather (v.sine, (i + 1) & sineMask);
+                }
+
+                const auto modulation = toFloat (s0 + (p - step) * (s1 - s0));
+
+                const auto m = toDouble (modulation) * depth + current;
+                const auto delay = delaysInside ? m : maxOf (minOf (m, splat (longest)), splat (1.0));
+
+                const auto position = unwrapped ? splat (static_cast<double> (p0 + n)) + lanePosition
+                                                : toDouble ((splat (p0 + n) + laneIndex) & ringMask);
+                const auto r = behind (position, delay, ringSize);
+                const auto whole = truncated (r);
+                const int guess = slotGuess + n;
+                f32x4 tap;
+
+                if (wideRegisters && guess >= 0 && guess + 4 <= v.mask)
+                {
+                    const auto a = loadFloats (ring + guess);
+                    const auto b = loadFloats (ring + guess + 1);
+
+                    if (allEqual (whole, splat (static_cast<double> (guess)) + lanePosition))
+                    {
+                        tap = toFloat (a + (b - a) * (r - whole));
+                    }
+                    else
+                    {
+                        tap = readRing (ring, v.mask, r);
+                        slotGuess = static_cast<int> (whole[3]) - (n + 3);
+                    }
+                }
+                else
+                {
+                    tap = readRing (ring, v.mask, r);
+                    slotGuess = static_cast<int> (whole[3]) - (n + 3);
+                }
+
+                for (int lane = 0; lane < 4; ++lane)
+                    tapped[n + lane][k] = tap[lane];
+            }
+        }
+       #endif
+
+        for (int n = 0; n < length; ++n)
+        {
+            f64x4 y[2];
+
+            for (int h = 0; h < 2; ++h)
+            {
+                const auto t = toDouble (f32x4 { tapped[n][4 * h], tapped[n][4 * h + 1], tapped[n][4 * h + 2], tapped[n][4 * h + 3] });
+                state[h] = flush (state[h] + (t - state[h]) * damp[h], 1.0e-24);
+                y[h] = state[h] * feedback[h];
+            }
+
+            auto out = splat (0.0);
+            f64x4 mixed[2] = { splat (0.0), splat (0.0) };
+
+            for (int k = 0; k < lines; ++k)
+            {
+                const auto yk = splat (y[k / 4][k % 4]);
+                out += taps[k] * yk;
+                mixed[0] += hadamardRow[k][0] * yk;
+                mixed[1] += hadamardRow[k][1] * yk;
+            }
+
+            const auto tails = toFloat (out * splat (v.outputGain));
+
+            for (int o = 0; o < numOutputs; ++o)
+                outputs[o][start + n] = tails[o];
+
+            const float x = input[start + n];
+
+            for (int h = 0; h < 2; ++h)
+            {
+                const auto signedInput = toDouble (toFloat (sign[h]) * f32x4 { x, x, x, x });
+                const auto w = toFloat (signedInput + mixed[h] * splat (inverseSqrtEight));
+                const auto stored = flushFloats (w, writeFloor);
+                __builtin_memcpy (&written[n][4 * h], &stored, sizeof stored);
+            }
+        }
+
+        for (int k = 0; k < lines; ++k)
+        {
+            float* ring = v.lines[k];
+
+            for (int n = 0; n < length; ++n)
+                ring[(p0 + n) & v.mask] = written[n][k];
+        }
+
+        for (int h = 0; h < 2; ++h)
+            for (int k = 0; k < 4; ++k)
+                v.dampState[4 * h + k] = state[h][k];
+
+        v.position = (p0 + length) & v.mask;
+        start += length;
+    }
+}
+
+#undef KVNB_INLINE
+
+extern const SimdKernels kernels;
+const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, sections, readTap, mixOutput, preDelay };
+
+} // namespace kvnb::KVNB_SIMD_NAMESPACE

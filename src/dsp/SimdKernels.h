@@ -1,0 +1,104 @@
+#pragma once
+
+namespace kvnb
+{
+
+/** The inner loops of the engine in builds for one instruction set each. Every
+    lane of a kernel is an independent line, channel or sample that keeps the
+    scalar code's operations and rounding, so every build gives the same bits
+    as the sample-by-sample reference.
+
+    The records below are plain views of the state a kernel works on; the owner
+    keeps its own storage and passes pointers for one call.
+*/
+enum class SimdPath
+{
+    scalar,   // the sample-by-sample reference code
+    sse2,
+    avx2
+};
+
+/** One zone network's state for a run of samples. */
+struct ZoneNetworkView
+{
+    static constexpr int numLines = 8;
+
+    float* lines[numLines];
+    int size, mask, position;                // shared by the eight rings; position is advanced
+    const double* currentDelay;
+    double* lfoPhase;                        // advanced
+    const double* lfoIncrement;
+    const double* lfoDepth;
+    double* dampState;                       // advanced
+    const double* feedbackGain;
+    const float* outputTaps;                 // four rows of eight
+    const float* inputSign;
+    const float* sine;                       // 1024 steps of one cycle
+    double damping, outputGain;
+};
+
+/** Two biquad sections in series after a gain, on one signal in place: a channel's
+    zone shaping (low-pass, then high-pass), or the clarity band (high-pass, then
+    low-pass) whose share is then taken out of the signal. */
+struct SectionLane
+{
+    float* signal;                           // in place
+    double gain;
+    double first[5], second[5];              // b0 b1 b2 a1 a2
+    double* firstState;                      // s1 s2, advanced
+    double* secondState;                     // null in every lane of a call: the first section alone
+};
+
+struct SimdKernels
+{
+    SimdPath path;
+
+    /** Runs a zone network over numSamples. */
+    void (*zoneNetwork) (ZoneNetworkView& network, const float* input, float* const* outputs,
+                         int numOutputs, int numSamples) noexcept;
+
+    /** Writes numSamples of input into the ring from position on and sums the taps
+        after each write; returns the new position. */
+    int (*reflections) (float* ring, int size, int mask, int position, const double* delays,
+                        const float* gains, int numTaps, const float* input, float* output,
+                        int numSamples) noexcept;
+
+    /** Any number of section chains over numSamples, several at a time. Each signal
+        becomes the chain's output, or with a residual cut c, x - c * output. */
+    void (*sections) (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept;
+
+    /** Reads numSamples at one delay behind positions first, first + 1, ... (masked),
+        from slots already written; the caller keeps the run clear of the writes. */
+    void (*readTap) (const float* ring, int size, int mask, int first, double delay,
+                     float* output, int numSamples) noexcept;
+
+    /** One channel's output: y = (x * dry + wet * delayed) * trim, |y| < 1e-24 as 0,
+        as floats to out (when not null); returns the largest |y| written. */
+    float (*mixOutput) (const float* x, const float* delayed, float* out, double dry, double wet,
+                        double trim, int numSamples) noexcept;
+
+    /** A pre-delay: writes each input, then reads at that sample's delay (already
+        clamped into the ring); returns the new position. */
+    int (*preDelay) (float* ring, int size, int mask, int position, const double* delays,
+                     const float* input, float* output, int numSamples) noexcept;
+};
+
+namespace simd
+{
+    /** The path the environment variable KVNB_SIMD asks for (scalar, sse2 or avx2)
+        if the processor runs it, otherwise the widest the processor runs. */
+    SimdPath selectedPath() noexcept;
+
+    /** True when this build and this processor can run the path. */
+    bool isSupported (SimdPath path) noexcept;
+
+    /** The kernels of a path; null for the scalar path and for an unsupported one. */
+    const SimdKernels* kernelsFor (SimdPath path) noexcept;
+
+    /** kernelsFor (selectedPath()). */
+    const SimdKernels* selectedKernels() noexcept;
+
+    const char* nameOf (SimdPath path) noexcept;
+}
+
+} // namespace kvnb

@@ -1,0 +1,277 @@
+// Every vector kernel against the sample-by-sample code it replaces, bit for bit,
+// on each instruction-set path this processor runs.
+#include "dsp/Biquad.h"
+#include "dsp/HashRandom.h"
+#include "dsp/PreDelayLine.h"
+#include "dsp/SimdKernels.h"
+#include "dsp/ZoneFdn.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace kvnb;
+
+namespace
+{
+    std::vector<SimdPath> vectorPaths()
+    {
+        std::vector<SimdPath> paths;
+
+        for (const auto path : { SimdPath::sse2, SimdPath::avx2 })
+            if (simd::isSupported (path))
+                paths.push_back (path);
+
+        return paths;
+    }
+
+    std::vector<float> noise (size_t length, std::uint32_t seed)
+    {
+        HashRandom random (seed);
+        std::vector<float> v (length);
+
+        for (auto& x : v)
+            x = static_cast<float> (random.next() - 0.5);
+
+        return v;
+    }
+
+    bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
+    {
+
+        return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+    }
+
+    /** Piece lengths that are not multiples of the vector width, and single samples. */
+    constexpr int pieceLengths[] = { 512, 37, 1, 3, 256, 129, 64, 7 };
+}
+
+//==============================================================================
+TEST (SimdKernels, ZoneNetworkMatchesTheSampleCode)
+{
+    struct Case { const char* name; double sampleRate; int zone; float roomSize; double decay; int numOutputs; int length; };
+
+    const Case cases[] = {
+        { "48 kHz, four outputs, rings wrap", 48000.0, 3, 1.0f, 2.5, 4, 60000 },
+        { "96 kHz, large room", 96000.0, 2, 1.5f, 8.0, 3, 40000 },
+        { "44.1 kHz, small room, one output", 44100.0, 0, 0.5f, 0.3, 1, 30000 },
+        // At this rate every line sits on the 16-sample minimum and the modulation
+        // is a fraction of a sample: chunks of a few samples.
+        { "low rate, minimum delays", 400.0, 1, 0.5f, 1.0, 2, 6000 },
+        { "tiny rate, rings of 32", 60.0, 1, 0.5f, 1.0, 2, 3000 },
+    };
+
+    for (const auto path : vectorPaths())
+        for (const auto& c : cases)
+        {
+            ZoneFdn reference, vector;
+
+            for (auto* network : { &reference, &vector })
+            {
+                network->prepare (c.sampleRate, c.zone);
+                network->retune (c.roomSize, 9000.0f, c.decay);
+            }
+
+            reference.setKernels (nullptr);
+            vector.setKernels (simd::kernelsFor (path));
+
+            const auto input = noise (static_cast<size_t> (c.length), 5u);
+            std::vector<std::vector<float>> expected (4, std::vector<float> (input.size())), actual = expected;
+
+            for (int offset = 0, turn = 0; offset < c.length; ++turn)
+            {
+                const auto length = std::min (pieceLengths[turn % 8], c.length - offset);
+                float* e[4], * a[4];
+
+                for (size_t o = 0; o < 4; ++o)
+                {
+                    e[o] = expected[o].data() + offset;
+                    a[o] = actual[o].data() + offset;
+                }
+
+                reference.process (input.data() + offset, e, c.numOutputs, length);
+                vector.process (input.data() + offset, a, c.numOutputs, length);
+                offset += length;
+            }
+
+            for (int o = 0; o < c.numOutputs; ++o)
+                EXPECT_TRUE (sameBits (expected[static_cast<size_t> (o)], actual[static_cast<size_t> (o)]))
+                    << simd::nameOf (path) << ", " << c.name << ", output " << o;
+
+            for (int k = 0; k < ZoneFdn::numLines; ++k)
+                EXPECT_EQ (reference.getDampState (k), vector.getDampState (k)) << simd::nameOf (path) << ", " << c.name;
+
+            EXPECT_EQ (reference.getLine (0).writeIndex, vector.getLine (0).writeIndex) << c.name;
+        }
+}
+
+TEST (SimdKernels, ReflectionTapsMatchTheScalarRead)
+{
+    // Fractional and integral delays (exactly 1.0 among them), read points crossing
+    // powers of two and the ring's end; then delays so long that every chunk is a
+    // single sample.
+    const std::vector<std::vector<double>> delaySets = {
+        { 1.0, 1.5, 2.0, 7.25, 100.0, 333.3333, 1000.999, 2047.0, 2500.0001, 3001.75, 1.0000001 },
+        { 1.0, 4093.5, 4094.0, 2.5 },
+    };
+    const std::vector<float> gains = { 0.5f, -0.25f, 0.125f, 0.3f, -0.7f, 0.01f, 0.9f, -0.05f, 0.2f, -0.3f, 0.4f };
+
+    for (const auto path : vectorPaths())
+    for (const auto& delays : delaySets)
+    {
+        const auto* kernels = simd::kernelsFor (path);
+        DelayLine reference, vector;
+        reference.allocate (4096);
+        vector.allocate (4096);
+
+        // Long enough that a read point rounded to the wrong binade shows in the floats.
+        const auto input = noise (300000, 9u);
+        std::vector<float> expected (input.size()), actual (input.size());
+
+        for (size_t n = 0; n < input.size(); ++n)
+        {
+            const auto x = input[n];
+            reference.push (std::abs (x) < 1.0e-20 ? 0.0f : x);
+            double sum = 0.0;
+
+            for (size_t i = 0; i < delays.size(); ++i)
+                sum += gains[i] * reference.readClamped (delays[i]);
+
+            expected[n] = static_cast<float> (sum);
+        }
+
+        for (size_t offset = 0, turn = 0; offset < input.size(); ++turn)
+        {
+            const auto length = std::min (static_cast<size_t> (pieceLengths[turn % 8]), input.size() - offset);
+            vector.writeIndex = kernels->reflections (vector.buffer.data(), vector.size, vector.mask, vector.writeIndex,
+                                                      delays.data(), gains.data(), static_cast<int> (delays.size()),
+                                                      input.data() + offset, actual.data() + offset, static_cast<int> (length));
+            offset += length;
+        }
+
+        EXPECT_TRUE (sameBits (expected, actual)) << simd::nameOf (path) << ", longest delay " << delays[2];
+        EXPECT_EQ (reference.writeIndex, vector.writeIndex);
+    }
+}
+
+TEST (SimdKernels, PreDelayMatchesTheLineWhetherSettledOrGliding)
+{
+    struct Case { const char* name; double from, to; };
+
+    const Case cases[] = {
+        { "no delay (exactly one sample)", 1.0, 1.0 },
+        { "settled", 960.0, 960.0 },
+        { "gliding up, index runs not consecutive", 1.0, 9000.0 },
+        { "gliding down to no delay", 5000.5, 1.0 },
+        { "gliding past the longest delay", 10.0, 1.0e6 },
+    };
+
+    for (const auto path : vectorPaths())
+        for (const auto& c : cases)
+        {
+            const auto* kernels = simd::kernelsFor (path);
+            PreDelayLine reference, vector;
+
+            for (auto* line : { &reference, &vector })
+            {
+                line->prepare (48000.0);
+                line->currentDelay = c.from;
+                line->targetDelay = c.to;
+            }
+
+            const auto input = noise (200000, 3u);
+            std::vector<float> expected (input.size()), actual (input.size());
+            std::vector<double> glide (512);
+
+            for (size_t n = 0; n < input.size(); ++n)
+                expected[n] = reference.process (input[n]);
+
+            for (size_t offset = 0, turn = 0; offset < input.size(); ++turn)
+            {
+                const auto length = std::min (static_cast<size_t> (pieceLengths[turn % 8]), input.size() - offset);
+                vector.glideOver (glide.data(), static_cast<int> (length));
+                auto& ring = vector.line;
+                ring.writeIndex = kernels->preDelay (ring.buffer.data(), ring.size, ring.mask, ring.writeIndex, glide.data(),
+                                                     input.data() + offset, actual.data() + offset, static_cast<int> (length));
+                offset += length;
+            }
+
+            EXPECT_TRUE (sameBits (expected, actual)) << simd::nameOf (path) << ", " << c.name;
+            EXPECT_EQ (reference.currentDelay, vector.currentDelay) << c.name;
+        }
+}
+
+TEST (SimdKernels, SectionLanesMatchTheBiquads)
+{
+    const auto lowPass = biquad::lowPass (48000.0, 3000.0);
+    const auto highPass = biquad::highPass (48000.0, 120.0);
+    const auto bell = biquad::peak (48000.0, 7500.0, 1.25, 6.0);
+    const BiquadCoefficients identity;
+
+    for (const auto path : vectorPaths())
+        for (const int numLanes : { 1, 3, 4, 6, 11 })
+            for (const int mode : { 0, 1, 2 })   // two sections; two with the residual; the first alone
+            {
+                const bool residual = mode == 1, single = mode == 2;
+                std::vector<std::vector<float>> expected, actual;
+                std::vector<BiquadState> firstStates (static_cast<size_t> (numLanes)), secondStates (firstStates);
+                std::vector<SectionLane> lanes;
+
+                for (int k = 0; k < numLanes; ++k)
+                {
+                    expected.push_back (noise (700, static_cast<std::uint32_t> (k + 1)));
+
+                    // A silent stretch drives the states into the flush.
+                    for (size_t n = 300; n < 600; ++n)
+                        expected.back()[n] = 0.0f;
+                }
+
+                actual = expected;
+
+                for (int k = 0; k < numLanes; ++k)
+                {
+                    const auto& a = k % 3 == 0 ? lowPass : (k % 3 == 1 ? bell : highPass);
+                    const auto& b = k % 2 == 0 ? highPass : identity;
+                    const auto gain = 0.5 + 0.25 * k;
+                    const auto i = static_cast<size_t> (k);
+                    BiquadState first, second;
+
+                    for (auto& x : expected[i])
+                    {
+                        const auto in = static_cast<double> (x);
+                        const auto y = single ? first.process (a, in * gain) : second.process (b, first.process (a, in * gain));
+                        x = static_cast<float> (residual ? in - 0.3 * y : y);
+                    }
+
+                    lanes.push_back ({ actual[i].data(), gain, { a.b0, a.b1, a.b2, a.a1, a.a2 }, { b.b0, b.b1, b.b2, b.a1, b.a2 },
+                                       &firstStates[i].s1, single ? nullptr : &secondStates[i].s1 });
+                }
+
+                // Two calls, so the states carry over from one piece to the next.
+                simd::kernelsFor (path)->sections (lanes.data(), numLanes, 400, residual, 0.3);
+
+                for (auto& lane : lanes)
+                    lane.signal += 400;
+
+                simd::kernelsFor (path)->sections (lanes.data(), numLanes, 300, residual, 0.3);
+
+                for (int k = 0; k < numLanes; ++k)
+                    EXPECT_TRUE (sameBits (expected[static_cast<size_t> (k)], actual[static_cast<size_t> (k)]))
+                        << simd::nameOf (path) << ", " << numLanes << " lanes, lane " << k << ", mode " << mode;
+            }
+}
+
+TEST (SimdKernels, TheEnvironmentForcesAPathTheProcessorRuns)
+{
+    for (const auto path : { SimdPath::scalar, SimdPath::sse2, SimdPath::avx2 })
+    {
+        setenv ("KVNB_SIMD", simd::nameOf (path), 1);
+        const auto chosen = simd::selectedPath();
+        EXPECT_EQ (chosen == path, simd::isSupported (path)) << simd::nameOf (path);
+        EXPECT_TRUE (simd::isSupported (chosen));
+        EXPECT_EQ (simd::selectedKernels() == nullptr, chosen == SimdPath::scalar);
+    }
+
+    unsetenv ("KVNB_SIMD");
+}
