@@ -147,6 +147,19 @@ constexpr bool wideRegisters = true;
 constexpr bool wideRegisters = false;
 #endif
 
+/** The rows of a four by four block as its columns. */
+KVNB_INLINE void transpose (const f32x4* row, f32x4* column) noexcept
+{
+    const auto t0 = __builtin_shufflevector (row[0], row[1], 0, 4, 1, 5);
+    const auto t1 = __builtin_shufflevector (row[0], row[1], 2, 6, 3, 7);
+    const auto t2 = __builtin_shufflevector (row[2], row[3], 0, 4, 1, 5);
+    const auto t3 = __builtin_shufflevector (row[2], row[3], 2, 6, 3, 7);
+    column[0] = __builtin_shufflevector (t0, t2, 0, 1, 4, 5);
+    column[1] = __builtin_shufflevector (t0, t2, 2, 3, 6, 7);
+    column[2] = __builtin_shufflevector (t1, t3, 0, 1, 4, 5);
+    column[3] = __builtin_shufflevector (t1, t3, 2, 3, 6, 7);
+}
+
 KVNB_INLINE int lesser (int a, int b) noexcept       { return a < b ? a : b; }
 
 constexpr i32x4 laneIndex = { 0, 1, 2, 3 };
@@ -952,11 +965,30 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             }
         }
 
+        // Where the chunk does not wrap, four samples of four lines at a time, turned
+        // from sample-by-line into line-by-sample on the way.
+        const int written4 = p0 + length - 1 <= v.mask ? (length & ~3) : 0;
+
+        for (int n = 0; n < written4; n += 4)
+            for (int h = 0; h < 2; ++h)
+            {
+                f32x4 row[4];
+
+                for (int i = 0; i < 4; ++i)
+                    __builtin_memcpy (&row[i], &written[n + i][4 * h], sizeof row[i]);
+
+                f32x4 line[4];
+                transpose (row, line);
+
+                for (int i = 0; i < 4; ++i)
+                    __builtin_memcpy (v.lines[4 * h + i] + p0 + n, &line[i], sizeof line[i]);
+            }
+
         for (int k = 0; k < lines; ++k)
         {
             float* ring = v.lines[k];
 
-            for (int n = 0; n < length; ++n)
+            for (int n = written4; n < length; ++n)
                 ring[(p0 + n) & v.mask] = written[n][k];
         }
 
