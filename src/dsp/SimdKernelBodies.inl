@@ -728,11 +728,12 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
 
     const auto ringSize = static_cast<double> (v.size);
 
-    alignas (32) float tapped[maxChunk + 4][lines];   // sample by line
+    alignas (32) float tapped[lines][maxChunk + 4];   // line by sample
     alignas (32) float written[maxChunk][lines];
     alignas (32) double phase[lines][maxChunk + 4];
 
     const auto writeFloor = floatFloor();
+    f32x4 tappedRows[2][4];
 
     f64x4 sign[2], feedback[2], damp[2], state[2], taps[lines];
     f64x4 hadamardRow[lines][2];
@@ -831,8 +832,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                 const auto b = _mm_set_pd (ring[(j1 + 1) & mask], ring[(j0 + 1) & mask]);
                 const auto tap = _mm_cvtpd_ps (_mm_add_pd (a, _mm_mul_pd (_mm_sub_pd (b, a), _mm_sub_pd (r, _mm_cvtepi32_pd (j)))));
 
-                tapped[n][k] = _mm_cvtss_f32 (tap);
-                tapped[n + 1][k] = _mm_cvtss_f32 (_mm_shuffle_ps (tap, tap, 1));
+                _mm_storel_pi (reinterpret_cast<__m64*> (&tapped[k][n]), tap);
             }
         }
        #else
@@ -921,19 +921,30 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                     slotGuess = static_cast<int> (whole[3]) - (n + 3);
                 }
 
-                for (int lane = 0; lane < 4; ++lane)
-                    tapped[n + lane][k] = tap[lane];
+                __builtin_memcpy (&tapped[k][n], &tap, sizeof tap);
             }
         }
        #endif
 
         for (int n = 0; n < length; ++n)
         {
+            // Four samples of the reads turned into sample-by-line rows at a time.
+            if ((n & 3) == 0)
+                for (int h = 0; h < 2; ++h)
+                {
+                    f32x4 row[4];
+
+                    for (int i = 0; i < 4; ++i)
+                        __builtin_memcpy (&row[i], &tapped[4 * h + i][n], sizeof row[i]);
+
+                    transpose (row, tappedRows[h]);
+                }
+
             f64x4 y[2];
 
             for (int h = 0; h < 2; ++h)
             {
-                const auto t = toDouble (f32x4 { tapped[n][4 * h], tapped[n][4 * h + 1], tapped[n][4 * h + 2], tapped[n][4 * h + 3] });
+                const auto t = toDouble (tappedRows[h][n & 3]);
                 state[h] = flush (state[h] + (t - state[h]) * damp[h], 1.0e-24);
                 y[h] = state[h] * feedback[h];
             }
