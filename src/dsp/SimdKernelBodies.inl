@@ -733,7 +733,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
     alignas (32) double phase[lines][maxChunk + 4];
 
     const auto writeFloor = floatFloor();
-    f32x4 tappedRows[2][4];
+    f32x4 tappedRows[2][4], tailRows[4];
 
     f64x4 sign[2], feedback[2], damp[2], state[2], taps[lines];
     f64x4 hadamardRow[lines][2];
@@ -960,10 +960,23 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                 mixed[1] += hadamardRow[k][1] * yk;
             }
 
-            const auto tails = toFloat (out * splat (v.outputGain));
+            tailRows[n & 3] = toFloat (out * splat (v.outputGain));
 
-            for (int o = 0; o < numOutputs; ++o)
-                outputs[o][start + n] = tails[o];
+            // The feeds leave four samples at a time, turned into one row per output.
+            if ((n & 3) == 3)
+            {
+                f32x4 feed[4];
+                transpose (tailRows, feed);
+
+                for (int o = 0; o < numOutputs; ++o)
+                    __builtin_memcpy (outputs[o] + start + n - 3, &feed[o], sizeof feed[o]);
+            }
+            else if (n == length - 1)
+            {
+                for (int i = 0; i <= (n & 3); ++i)
+                    for (int o = 0; o < numOutputs; ++o)
+                        outputs[o][start + n - (n & 3) + i] = tailRows[i][o];
+            }
 
             const float x = input[start + n];
 
