@@ -160,6 +160,37 @@ KVNB_INLINE void transpose (const f32x4* row, f32x4* column) noexcept
     column[3] = __builtin_shufflevector (t1, t3, 2, 3, 6, 7);
 }
 
+KVNB_INLINE void transpose (const f64x4* row, f64x4* column) noexcept
+{
+   #if defined (__SSE2__) && ! defined (__AVX2__)
+    // In register halves: the four-lane shuffles would pass through memory.
+    const auto l0 = (__m128d) lowHalf (row[0]), l1 = (__m128d) lowHalf (row[1]);
+    const auto l2 = (__m128d) lowHalf (row[2]), l3 = (__m128d) lowHalf (row[3]);
+    const auto h0 = (__m128d) highHalf (row[0]), h1 = (__m128d) highHalf (row[1]);
+    const auto h2 = (__m128d) highHalf (row[2]), h3 = (__m128d) highHalf (row[3]);
+    column[0] = join (_mm_unpacklo_pd (l0, l1), _mm_unpacklo_pd (l2, l3));
+    column[1] = join (_mm_unpackhi_pd (l0, l1), _mm_unpackhi_pd (l2, l3));
+    column[2] = join (_mm_unpacklo_pd (h0, h1), _mm_unpacklo_pd (h2, h3));
+    column[3] = join (_mm_unpackhi_pd (h0, h1), _mm_unpackhi_pd (h2, h3));
+    return;
+   #endif
+    const auto t0 = __builtin_shufflevector (row[0], row[1], 0, 4, 2, 6);
+    const auto t1 = __builtin_shufflevector (row[0], row[1], 1, 5, 3, 7);
+    const auto t2 = __builtin_shufflevector (row[2], row[3], 0, 4, 2, 6);
+    const auto t3 = __builtin_shufflevector (row[2], row[3], 1, 5, 3, 7);
+    column[0] = __builtin_shufflevector (t0, t2, 0, 1, 4, 5);
+    column[1] = __builtin_shufflevector (t1, t3, 0, 1, 4, 5);
+    column[2] = __builtin_shufflevector (t0, t2, 2, 3, 6, 7);
+    column[3] = __builtin_shufflevector (t1, t3, 2, 3, 6, 7);
+}
+
+/** Sylvester order: entry (k, r) of the Hadamard matrix is -1 to the number of
+    bits k and r share. */
+constexpr bool hadamardNegative (int k, int r) noexcept
+{
+    return __builtin_parity (static_cast<unsigned> (k & r)) != 0;
+}
+
 KVNB_INLINE int lesser (int a, int b) noexcept       { return a < b ? a : b; }
 
 constexpr i32x4 laneIndex = { 0, 1, 2, 3 };
@@ -729,32 +760,46 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
     const auto ringSize = static_cast<double> (v.size);
 
     alignas (32) float tapped[lines][maxChunk + 4];   // line by sample
-    alignas (32) float written[maxChunk][lines];
     alignas (32) double phase[lines][maxChunk + 4];
 
     const auto writeFloor = floatFloor();
-    f32x4 tappedRows[2][4], tailRows[4];
 
-    f64x4 sign[2], feedback[2], damp[2], state[2], taps[lines];
+    f64x4 feedback[2], damp[2], state[2];
+
+   #if defined (__SSE2__) && ! defined (__AVX2__)
+    alignas (32) float written[maxChunk][lines];
+    f32x4 tappedRows[2][4], tailRows[4];
+    f64x4 sign[2], taps[lines];
     f64x4 hadamardRow[lines][2];
 
     for (int h = 0; h < 2; ++h)
         for (int k = 0; k < 4; ++k)
-        {
             sign[h][k] = static_cast<double> (v.inputSign[4 * h + k]);
-            feedback[h][k] = v.feedbackGain[4 * h + k];
-            state[h][k] = v.dampState[4 * h + k];
-        }
 
     for (int k = 0; k < lines; ++k)
     {
         for (int o = 0; o < 4; ++o)
             taps[k][o] = static_cast<double> (v.outputTaps[o * lines + k]);
 
-        // Sylvester order: entry (k, r) is -1 to the number of bits k and r share.
         for (int r = 0; r < lines; ++r)
-            hadamardRow[k][r / 4][r % 4] = __builtin_parity (static_cast<unsigned> (k & r)) != 0 ? -1.0 : 1.0;
+            hadamardRow[k][r / 4][r % 4] = hadamardNegative (k, r) ? -1.0 : 1.0;
     }
+   #endif
+
+    for (int h = 0; h < 2; ++h)
+        for (int k = 0; k < 4; ++k)
+        {
+            feedback[h][k] = v.feedbackGain[4 * h + k];
+            state[h][k] = v.dampState[4 * h + k];
+        }
+
+   #if ! defined (__SSE2__) || defined (__AVX2__)
+    double tapValue[4][lines];
+
+    for (int o = 0; o < 4; ++o)
+        for (int k = 0; k < lines; ++k)
+            tapValue[o][k] = static_cast<double> (v.outputTaps[o * lines + k]);
+   #endif
 
     damp[0] = damp[1] = splat (v.damping);
 
@@ -926,6 +971,9 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
         }
        #endif
 
+       #if defined (__SSE2__) && ! defined (__AVX2__)
+        // Two doubles a register hold too few samples to pay for turning the rows:
+        // sample by sample with the lines as lanes.
         for (int n = 0; n < length; ++n)
         {
             // Four samples of the reads turned into sample-by-line rows at a time.
@@ -1015,6 +1063,107 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             for (int n = written4; n < length; ++n)
                 ring[(p0 + n) & v.mask] = written[n][k];
         }
+       #else
+        // Four samples at a time: the damping runs per sample with the lines as lanes,
+        // then the sums run with the samples as lanes, so a Hadamard sign is an add or
+        // a subtract of a whole row and every feed and line is stored as one row.
+        for (int n0 = 0; n0 < length; n0 += 4)
+        {
+            const int count = lesser (4, length - n0);
+            f32x4 tappedRows[2][4];
+
+            for (int h = 0; h < 2; ++h)
+            {
+                f32x4 row[4];
+
+                for (int i = 0; i < 4; ++i)
+                    __builtin_memcpy (&row[i], &tapped[4 * h + i][n0], sizeof row[i]);
+
+                transpose (row, tappedRows[h]);
+            }
+
+            f64x4 ySamples[2][4];
+
+            for (int i = 0; i < 4; ++i)
+                for (int h = 0; h < 2; ++h)
+                {
+                    if (i < count)
+                    {
+                        const auto t = toDouble (tappedRows[h][i]);
+                        state[h] = flush (state[h] + (t - state[h]) * damp[h], 1.0e-24);
+                        ySamples[h][i] = state[h] * feedback[h];
+                    }
+                    else
+                    {
+                        ySamples[h][i] = splat (0.0);
+                    }
+                }
+
+            f64x4 y[lines];
+            transpose (ySamples[0], y);
+            transpose (ySamples[1], y + 4);
+
+            for (int o = 0; o < numOutputs; ++o)
+            {
+                auto out = splat (0.0);
+
+               #pragma GCC unroll 8
+                for (int k = 0; k < lines; ++k)
+                    out += splat (tapValue[o][k]) * y[k];
+
+                const auto feed = toFloat (out * splat (v.outputGain));
+
+                if (count == 4)
+                    __builtin_memcpy (outputs[o] + start + n0, &feed, sizeof feed);
+                else
+                    for (int i = 0; i < count; ++i)
+                        outputs[o][start + n0 + i] = feed[i];
+            }
+
+            // Rows r and r + 4 share their sums over the first four lines.
+            f64x4 firstHalf[4];
+
+           #pragma GCC unroll 4
+            for (int r = 0; r < 4; ++r)
+            {
+                auto s = splat (0.0) + y[0];
+
+               #pragma GCC unroll 4
+                for (int k = 1; k < 4; ++k)
+                    s = hadamardNegative (k, r) ? s - y[k] : s + y[k];
+
+                firstHalf[r] = s;
+            }
+
+            f32x4 x = {};
+
+            for (int i = 0; i < count; ++i)
+                x[i] = input[start + n0 + i];
+
+            const bool wholeRow = count == 4 && p0 + n0 + 3 <= v.mask;
+
+           #pragma GCC unroll 8
+            for (int r = 0; r < lines; ++r)
+            {
+                auto s = firstHalf[r & 3];
+
+               #pragma GCC unroll 4
+                for (int k = 4; k < lines; ++k)
+                    s = hadamardNegative (k, r) ? s - y[k] : s + y[k];
+
+                const auto sign = v.inputSign[r];
+                const auto signedInput = toDouble (f32x4 { sign, sign, sign, sign } * x);
+                const auto w = flushFloats (toFloat (signedInput + s * splat (inverseSqrtEight)), writeFloor);
+
+                if (wholeRow)
+                    __builtin_memcpy (v.lines[r] + p0 + n0, &w, sizeof w);
+                else
+                    for (int i = 0; i < count; ++i)
+                        v.lines[r][(p0 + n0 + i) & v.mask] = w[i];
+            }
+        }
+
+       #endif
 
         for (int h = 0; h < 2; ++h)
             for (int k = 0; k < 4; ++k)
