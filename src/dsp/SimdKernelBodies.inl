@@ -795,6 +795,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
 
    #if ! defined (__SSE2__) || defined (__AVX2__)
     double tapValue[4][lines];
+    f64x4 damped[maxChunk / 4 + 1][lines];   // four samples of each line's output
 
     for (int o = 0; o < 4; ++o)
         for (int k = 0; k < lines; ++k)
@@ -1099,9 +1100,16 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                     }
                 }
 
-            f64x4 y[lines];
-            transpose (ySamples[0], y);
-            transpose (ySamples[1], y + 4);
+            transpose (ySamples[0], damped[n0 / 4]);
+            transpose (ySamples[1], damped[n0 / 4] + 4);
+        }
+
+        // The sums need no state from one group of samples to the next, so they run
+        // apart from the damping's long chain of dependent steps.
+        for (int n0 = 0; n0 < length; n0 += 4)
+        {
+            const int count = lesser (4, length - n0);
+            const f64x4* y = damped[n0 / 4];
 
             for (int o = 0; o < numOutputs; ++o)
             {
