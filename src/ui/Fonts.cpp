@@ -23,10 +23,11 @@ namespace
     }
 }
 
+JUCE_IMPLEMENT_SINGLETON (Fonts)
+
 Fonts& Fonts::get()
 {
-    static Fonts instance;
-    return instance;
+    return *getInstance();
 }
 
 Fonts::Fonts()
@@ -35,6 +36,11 @@ Fonts::Fonts()
                   load (KvFontData::SpaceGroteskMedium_ttf, KvFontData::SpaceGroteskMedium_ttfSize),
                   load (KvFontData::SpaceGroteskBold_ttf, KvFontData::SpaceGroteskBold_ttfSize) }
 {
+}
+
+Fonts::~Fonts()
+{
+    clearSingletonInstance();
 }
 
 juce::Font Fonts::sans (float height, bool bold, float kerning) const
