@@ -104,7 +104,8 @@ namespace
         if (! isWithinStateLimits (text))
             return {};
 
-        return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+        // The same parse as juce::AudioProcessor::getXmlFromBinary, on the text already decoded.
+        return juce::parseXML (text);
     }
 
     /** Value trees have no text; the framework's conversion refuses text elements. */
@@ -204,9 +205,9 @@ namespace
 
     /** Leaves a known parameter's stored value a number inside its range, or takes
         it away so that the parameter falls back to its default. */
-    void cleanParameterValue (juce::ValueTree& child, const juce::AudioProcessorValueTreeState& parameters)
+    void cleanParameterValue (juce::ValueTree& child, const ParameterLookup& findParameter)
     {
-        const auto* parameter = parameters.getParameter (child.getProperty (idKey).toString());
+        const auto* parameter = findParameter (child.getProperty (idKey).toString());
 
         if (parameter == nullptr)
             return;
@@ -267,8 +268,14 @@ juce::ValueTree buildStateDocument (juce::ValueTree parameterState, const SavedS
 std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
                                               const juce::AudioProcessorValueTreeState& parameters)
 {
+    return readStateDocument (data, sizeInBytes, parameters.state.getType(),
+                              [&parameters] (const juce::String& id) { return parameters.getParameter (id); });
+}
+
+std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes, const juce::Identifier& rootType,
+                                              const ParameterLookup& findParameter)
+{
     auto xml = parseStateXml (data, sizeInBytes);
-    const auto rootType = parameters.state.getType();
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootType.toString()))
         return {};
@@ -281,9 +288,9 @@ std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
     LoadedState loaded;
     loaded.uiExpanded = readBool (stored.getProperty (uiExpandedKey));
     loaded.referenceReverbTimeSec = readWithinRange (stored.getProperty (referenceReverbTimeKey),
-                                                     parameters.getParameter (parameterId (Param::masterReverbTime)));
+                                                     findParameter (parameterId (Param::masterReverbTime)));
     loaded.referencePreDelayMs = readWithinRange (stored.getProperty (referencePreDelayKey),
-                                                  parameters.getParameter (parameterId (Param::masterPreDelay)));
+                                                  findParameter (parameterId (Param::masterPreDelay)));
 
     // Rebuilt under the tree's own type, so a root spelled in another case is saved
     // correctly next time.
@@ -292,7 +299,7 @@ std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
 
     juce::var presetDefault (0.0);
 
-    if (const auto* preset = parameters.getParameter (parameterId (Param::preset)))
+    if (const auto* preset = findParameter (parameterId (Param::preset)))
         presetDefault = static_cast<double> (preset->convertFrom0to1 (preset->getDefaultValue()));
 
     auto presetValue = presetDefault;
@@ -311,7 +318,7 @@ std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
         }
 
         // The tree binds any child by its "id", whatever its type; the last one counts.
-        cleanParameterValue (child, parameters);
+        cleanParameterValue (child, findParameter);
 
         if (child.getProperty (idKey).toString() == parameterId (Param::preset))
             presetValue = child.getProperty (valueKey, presetDefault);
@@ -319,7 +326,7 @@ std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
         loaded.parameterState.appendChild (child, nullptr);
     }
 
-    if (const auto* preset = parameters.getParameter (parameterId (Param::preset)))
+    if (const auto* preset = findParameter (parameterId (Param::preset)))
         loaded.presetIndex = static_cast<int> (preset->convertFrom0to1 (preset->convertTo0to1 (static_cast<float> (presetValue))));
 
     return loaded;
