@@ -13,6 +13,7 @@ optional=(
     ccache                       # faster rebuilds
     clang-14 libclang-rt-14-dev  # the state fuzzer
     lilv-utils                   # lv2ls to check the LV2 bundle
+    liblilv-dev                  # the LV2 bundle test reads the bundles with lilv
     python3-fonttools            # scripts/make-fonts.sh
 )
 

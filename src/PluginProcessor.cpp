@@ -1,6 +1,8 @@
 #include "PluginProcessor.h"
+#include "PluginEditor.h"
 #include "FactoryPresets.h"
 #include "LayoutChannelSets.h"
+#include "Lv2ParameterReport.h"
 #include "Parameters.h"
 #include "StateDocument.h"
 
@@ -34,10 +36,16 @@ private:
 };
 
 //==============================================================================
+// The layout a host gets when it takes the default instead of negotiating. Each plug-in of
+// the family is built with its own bed here; all of them accept every other layout.
+#ifndef KVNB_DEFAULT_LAYOUT
+ #define KVNB_DEFAULT_LAYOUT Stereo
+#endif
+
 KorvaneNimbrelProcessor::KorvaneNimbrelProcessor()
     : AudioProcessor (BusesProperties()
-                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+                          .withInput ("Input", kvnb::channelSetOf (kvnb::Layout::KVNB_DEFAULT_LAYOUT), true)
+                          .withOutput ("Output", kvnb::channelSetOf (kvnb::Layout::KVNB_DEFAULT_LAYOUT), true)),
       parameters (*this, nullptr, "PARAMETERS", kvnb::createParameterLayout())
 {
     cacheRawParameters();
@@ -155,6 +163,10 @@ void KorvaneNimbrelProcessor::applyFactoryPreset (int index)
     referencePreDelayMs.store (preset.masterPreDelayMs, std::memory_order_relaxed);
     lastSurroundPreDelayL = preset.zones[1].preDelayMs;   // a linked right side keeps the preset's value
     currentPreset.store (index);
+
+    // Also the values the preset left alone: an LV2 host may never have heard them.
+    // Still under applyingPreset, so the report is not taken for a new preset choice.
+    kvnb::reportParametersToLv2Host (*this);
     applyingPreset.store (false);
 }
 
@@ -298,6 +310,10 @@ void KorvaneNimbrelProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     meterValues.publishFormat (static_cast<float> (engine.getSampleRate()),
                                juce::jmax (1, getTotalNumOutputChannels()),
                                static_cast<int> (engine.getLayout()));
+
+    // The LV2 client prepares once, while instantiating and after it began listening
+    // to the parameters, which the constructor runs too early for.
+    kvnb::reportParametersToLv2Host (*this);
 }
 
 void KorvaneNimbrelProcessor::releaseResources()
@@ -346,7 +362,7 @@ bool KorvaneNimbrelProcessor::isMidiEffect() const   { return false; }
 
 juce::AudioProcessorEditor* KorvaneNimbrelProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KorvaneNimbrelEditor (*this);
 }
 
 bool KorvaneNimbrelProcessor::hasEditor() const   { return true; }
@@ -404,6 +420,10 @@ void KorvaneNimbrelProcessor::setStateInformation (const void* data, int sizeInB
     referencePreDelayMs.store (loaded->referencePreDelayMs.value_or (rawValue (kvnb::Param::masterPreDelay)),
                                std::memory_order_relaxed);
     lastSurroundPreDelayL = rawValue (kvnb::Param::surroundPreDelayL);
+
+    // The framework reports only the values the load changed; a host that never
+    // knew the others would keep showing its own.
+    kvnb::reportParametersToLv2Host (*this);
 }
 
 //==============================================================================

@@ -24,6 +24,65 @@ namespace
 BarMeter::BarMeter() = default;
 BarMeter::~BarMeter() = default;
 
+void BarMeter::setKind (int newKind)
+{
+    if (newKind != kind)
+    {
+        kind = newKind;
+        repaint();
+    }
+}
+
+void BarMeter::setRange (float newStart, float newEnd)
+{
+    if (newStart != rangeStart || newEnd != rangeEnd)
+    {
+        rangeStart = newStart;
+        rangeEnd = newEnd;
+        repaint();
+    }
+}
+
+void BarMeter::setBarColour (juce::Colour newColour)
+{
+    if (newColour != colour)
+    {
+        colour = newColour;
+        repaint();
+    }
+}
+
+bool BarMeter::setValue (float newValue, float tolerance)
+{
+    // Written so that a NaN on either side compares false and changes nothing.
+    if (! (std::abs (newValue - value) > tolerance))
+        return false;
+
+    value = newValue;
+    repaint();
+    return true;
+}
+
+void BarMeter::setMarker (float position)
+{
+    if (position != marker)
+    {
+        marker = position;
+
+        if (showMarker)
+            repaint();
+    }
+}
+
+void BarMeter::setMarkerShown (bool shouldShow)
+{
+    if (shouldShow != showMarker)
+    {
+        showMarker = shouldShow;
+        repaint();
+    }
+}
+
 void BarMeter::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();

@@ -40,6 +40,15 @@ BrandPanel::BrandPanel (const Product& productToShow)
 
 BrandPanel::~BrandPanel() = default;
 
+void BrandPanel::setCompact (bool shouldBeCompact)
+{
+    if (shouldBeCompact != compact)
+    {
+        compact = shouldBeCompact;
+        repaint();
+    }
+}
+
 void BrandPanel::paint (juce::Graphics& g)
 {
     const auto W = (float) getWidth();

@@ -37,15 +37,19 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    Product product;
+    /** True while the editor shows its compact page; the text moves up and shrinks. */
+    void setCompact (bool);
+    bool isCompact() const noexcept              { return compact; }
 
-    /** True while the editor shows its compact page. */
-    bool compact = false;
+    const Product& getProduct() const noexcept   { return product; }
 
     /** The mark needs this much height to clear the text above it. */
     static constexpr int minimumHeightForMark = 361;
 
 private:
+    Product product;
+    bool compact = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrandPanel)
 };
 

@@ -1,4 +1,5 @@
 #include "ChoiceSegment.h"
+#include "ComponentProperties.h"
 #include "Hints.h"
 
 #include <cmath>
@@ -53,7 +54,7 @@ ChoiceSegment::ChoiceSegment (juce::AudioProcessorValueTreeState& state, const j
     for (int i = 0; i < names.size(); ++i)
     {
         auto* button = buttons.add (new juce::TextButton (names[i].toUpperCase()));
-        button->getProperties().set ("kvRole", "accent");
+        setRole (*button, roles::accent);
 
         // The lit segment is whatever the parameter says, never the click itself.
         button->setClickingTogglesState (false);

@@ -23,11 +23,10 @@ namespace
     }
 }
 
-JUCE_IMPLEMENT_SINGLETON (Fonts)
-
 Fonts& Fonts::get()
 {
-    return *getInstance();
+    static Fonts instance;
+    return instance;
 }
 
 Fonts::Fonts()
@@ -36,11 +35,13 @@ Fonts::Fonts()
                   load (KvFontData::SpaceGroteskMedium_ttf, KvFontData::SpaceGroteskMedium_ttfSize),
                   load (KvFontData::SpaceGroteskBold_ttf, KvFontData::SpaceGroteskBold_ttfSize) }
 {
-}
-
-Fonts::~Fonts()
-{
-    clearSingletonInstance();
+    // Debug builds count live glyphs and paths until the process ends, and report whatever their
+    // counters still see when they go. The typefaces load glyphs lazily and live until exit in
+    // this instance; loading one glyph now creates those counters before the instance is complete,
+    // so they outlive it and see every glyph released.
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    typefaces[sansRegular]->getGlyphPositions ("A", glyphs, offsets);
 }
 
 juce::Font Fonts::sans (float height, bool bold, float kerning) const

@@ -10,7 +10,7 @@ namespace kvui
 /** The four embedded typefaces, parsed once per process and shared by every font the kit builds:
     a Japanese-capable sans serif for running text and a geometric grotesque for labels and numbers.
 */
-class Fonts : private juce::DeletedAtShutdown
+class Fonts
 {
 public:
     enum Index
@@ -21,7 +21,7 @@ public:
         groteskBold = 3
     };
 
-    /** The process-wide instance, created on first use and released when the framework shuts down. */
+    /** The process-wide instance, created on first use. */
     static Fonts& get();
 
     /** Noto Sans JP, bold or regular, at a height with an extra kerning factor. */
@@ -32,12 +32,6 @@ public:
 
     /** In Index order. */
     std::array<juce::Typeface::Ptr, 4> typefaces;
-
-    ~Fonts() override;
-
-    // Released when the framework shuts down, before the statics: the leak detector
-    // counts the cached glyphs at static destruction and would report them otherwise.
-    JUCE_DECLARE_SINGLETON (Fonts, false)
 
 private:
     Fonts();

@@ -1,5 +1,6 @@
 #include "HintBar.h"
 #include "Colours.h"
+#include "ComponentProperties.h"
 #include "Fonts.h"
 #include "Hints.h"
 #include "LookAndFeel.h"
@@ -17,12 +18,12 @@ HintBar::HintBar()
     : japanese (guideJapanese())
 {
     languageButton.setButtonText (japanese ? "JP" : "EN");
-    languageButton.getProperties().set ("kvRole", "ink");
+    setRole (languageButton, roles::ink);
     languageButton.setTooltip ("Switch the guide and the tooltips between English and Japanese.");
     languageButton.onClick = [this] { switchLanguage(); };
 
     guideButton.setButtonText ("GUIDE ON");
-    guideButton.getProperties().set ("kvRole", "ink");
+    setRole (guideButton, roles::ink);
     guideButton.setTooltip ("Show or hide the control guide.");
     guideButton.onClick = [this] { switchGuide(); };
 

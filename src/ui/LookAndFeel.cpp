@@ -1,6 +1,7 @@
 #include "LookAndFeel.h"
 
 #include "Colours.h"
+#include "ComponentProperties.h"
 #include "Fonts.h"
 #include "KnobFace.h"
 
@@ -11,7 +12,7 @@ namespace
 {
     bool isLoud (const juce::String& role)
     {
-        return role == "accent" || role == "danger";
+        return role == roles::accent || role == roles::danger;
     }
 }
 
@@ -220,8 +221,7 @@ void LookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int 
 //==============================================================================
 juce::String LookAndFeel::roleOf (const juce::Component& component)
 {
-    const auto* role = component.getProperties().getVarPointer ("kvRole");
-    return role != nullptr ? role->toString() : juce::String ("ink");
+    return kvui::roleOf (component);
 }
 
 LookAndFeel* LookAndFeel::of (juce::Component& component)

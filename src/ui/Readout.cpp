@@ -11,6 +11,52 @@ namespace kvui
 Readout::Readout() = default;
 Readout::~Readout() = default;
 
+void Readout::setCaption (const juce::String& newCaption)
+{
+    if (newCaption != caption)
+    {
+        caption = newCaption;
+        repaint();
+    }
+}
+
+void Readout::setDetail (const juce::String& newDetail)
+{
+    if (newDetail != detail)
+    {
+        detail = newDetail;
+        repaint();
+    }
+}
+
+void Readout::setValue (const juce::String& newValueText, const juce::String& newUnit)
+{
+    if (newValueText != valueText || newUnit != unit)
+    {
+        valueText = newValueText;
+        unit = newUnit;
+        repaint();
+    }
+}
+
+void Readout::setValueSize (float newSize)
+{
+    if (newSize != valueSize)
+    {
+        valueSize = newSize;
+        repaint();
+    }
+}
+
+void Readout::setUnderline (bool shouldUnderline)
+{
+    if (shouldUnderline != underline)
+    {
+        underline = shouldUnderline;
+        repaint();
+    }
+}
+
 void Readout::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();

@@ -6,7 +6,7 @@ namespace kvui
 {
 
 /** A large number with an optional unit after it, an optional detail line and a caption strip
-    underneath. The owner sets the fields and repaints.
+    underneath. Every setter repaints, and only when what it sets has changed.
 */
 class Readout : public juce::Component
 {
@@ -16,6 +16,23 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    void setCaption (const juce::String&);
+    void setDetail (const juce::String&);
+
+    /** The number and its unit (which may be empty), set together as the display changes both. */
+    void setValue (const juce::String& valueText, const juce::String& unit);
+
+    void setValueSize (float);
+    void setUnderline (bool);
+
+    const juce::String& getCaption() const noexcept     { return caption; }
+    const juce::String& getValueText() const noexcept   { return valueText; }
+    const juce::String& getUnit() const noexcept        { return unit; }
+    const juce::String& getDetail() const noexcept      { return detail; }
+    float getValueSize() const noexcept                 { return valueSize; }
+    bool hasUnderline() const noexcept                  { return underline; }
+
+private:
     juce::String caption;
     juce::String valueText;
     juce::String unit;
@@ -23,7 +40,6 @@ public:
     float valueSize = 34.0f;
     bool underline = false;
 
-private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Readout)
 };
 

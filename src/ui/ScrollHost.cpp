@@ -37,6 +37,12 @@ ScrollHost::~ScrollHost()
     viewport.setViewedComponent (nullptr, false);
 }
 
+void ScrollHost::setContentSize (int width, int height)
+{
+    contentSize = { juce::jmax (1, width), juce::jmax (1, height) };
+    resized();
+}
+
 void ScrollHost::resized()
 {
     viewport.setBounds (getLocalBounds());

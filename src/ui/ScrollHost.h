@@ -26,7 +26,7 @@ private:
 
 /** A viewport onto a page of a given content size. A page smaller than the window stretches to
     fill it; when one direction scrolls, the other leaves room for its 10-pixel scroll bar.
-    The owner sets contentSize and calls resized(), also when the bounds did not change.
+    setContentSize lays the page out at once, also when the host's bounds did not change.
 */
 class ScrollHost : public juce::Component
 {
@@ -38,18 +38,22 @@ public:
 
     void resized() override;
 
-    ScrollPage page;
-    juce::Viewport viewport;
-
     struct Size
     {
         int width = 0;
         int height = 0;
     };
 
-    Size contentSize;
+    /** Sets the size of the content (each side at least 1) and lays the page out. */
+    void setContentSize (int width, int height);
+    Size getContentSize() const noexcept   { return contentSize; }
+
+    ScrollPage page;
+    juce::Viewport viewport;
 
 private:
+    Size contentSize;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScrollHost)
 };
 

@@ -1,4 +1,5 @@
 #include "Toggle.h"
+#include "ComponentProperties.h"
 #include "Hints.h"
 
 namespace kvui
@@ -8,7 +9,7 @@ Toggle::Toggle (juce::AudioProcessorValueTreeState& state, const juce::String& p
                 const juce::String& buttonText, const juce::String& role)
     : juce::ToggleButton (buttonText)
 {
-    getProperties().set ("kvRole", role);
+    setRole (*this, role);
 
     auto* parameter = state.getParameter (parameterId);
     setTooltip (buttonText + kTooltipSeparator + (parameter != nullptr ? parameter->getName (80) : juce::String()));

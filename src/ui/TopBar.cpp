@@ -1,6 +1,7 @@
 #include "TopBar.h"
 
 #include "Colours.h"
+#include "ComponentProperties.h"
 #include "Fonts.h"
 #include "LookAndFeel.h"
 #include "Typography.h"
@@ -11,14 +12,59 @@ namespace kvui
 TopBar::TopBar()
 {
     // A and B are lit by the owner from the active slot, never by their own click.
-    aButton.getProperties().set ("kvRole", "ink");
-    bButton.getProperties().set ("kvRole", "ink");
+    setRole (aButton, roles::ink);
+    setRole (bButton, roles::ink);
 
     for (auto* button : { &aButton, &bButton, &copyButton, &detailButton })
         addAndMakeVisible (button);
 }
 
 TopBar::~TopBar() = default;
+
+void TopBar::replaceChild (juce::Component* old, juce::Component* replacement)
+{
+    if (old != nullptr && old->getParentComponent() == this)
+        removeChildComponent (old);
+
+    if (replacement != nullptr)
+        addAndMakeVisible (replacement);
+}
+
+void TopBar::setPresetBox (juce::ComboBox* box)
+{
+    if (box == presetBox)
+        return;
+
+    replaceChild (presetBox, box);
+    presetBox = box;
+    resized();
+}
+
+void TopBar::setBypassControl (juce::Component* control)
+{
+    if (control == bypassControl)
+        return;
+
+    replaceChild (bypassControl, control);
+    bypassControl = control;
+    resized();
+}
+
+void TopBar::setStatus (const juce::String& text, bool active)
+{
+    if (text != statusText || active != statusActive)
+    {
+        statusText = text;
+        statusActive = active;
+        repaint();
+    }
+}
+
+void TopBar::setLitSlot (int slot)
+{
+    aButton.setToggleState (slot == 0, juce::dontSendNotification);
+    bButton.setToggleState (slot == 1, juce::dontSendNotification);
+}
 
 void TopBar::resized()
 {

@@ -9,9 +9,20 @@ namespace kvui
 void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                   juce::Justification justification, juce::Colour colour, float size)
 {
+    const auto font = Fonts::get().sans (size, false, 0.14f);
+    const auto caption = text.toUpperCase();
+    const auto width = measureText (font, caption);
+
     g.setColour (colour);
-    g.setFont (Fonts::get().sans (size, false, 0.14f));
-    g.drawText (text.toUpperCase(), area, justification, false);
+
+    // drawText would drop the letters that do not fit; a caption too long for its box is
+    // narrowed instead, so it keeps every letter.
+    if (width > area.getWidth() && area.getWidth() > 0.0f)
+        g.setFont (font.withHorizontalScale (0.995f * area.getWidth() / width));
+    else
+        g.setFont (font);
+
+    g.drawText (caption, area, justification, false);
 }
 
 void drawSectionHeader (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area)

@@ -5,7 +5,9 @@
 namespace kvui
 {
 
-/** A small upper-case caption in the sans face, tracked out, squeezed rather than cut with an ellipsis. */
+/** A small upper-case caption in the sans face, tracked out; one too long for its area is narrowed
+    to fit rather than cut.
+*/
 void drawCaption (juce::Graphics&, const juce::String& text, juce::Rectangle<float> area,
                   juce::Justification, juce::Colour, float size);
 

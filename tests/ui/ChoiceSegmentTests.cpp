@@ -1,5 +1,6 @@
 #include "ControlTestSupport.h"
 #include "ui/ChoiceSegment.h"
+#include "ui/ComponentProperties.h"
 
 namespace
 {
@@ -47,7 +48,7 @@ TEST_F (ChoiceSegmentTest, ShowsTheChoicesUpperCasedAndLightsTheCurrentOne)
     EXPECT_EQ (juce::String ("BYPASS"), segment.buttons[1]->getButtonText());
     EXPECT_EQ (juce::String ("LFE  |  Mute"), segment.buttons[0]->getTooltip());
     EXPECT_EQ (juce::String ("LFE  |  Bypass"), segment.buttons[1]->getTooltip());
-    EXPECT_EQ (juce::String ("accent"), segment.buttons[1]->getProperties()["kvRole"].toString());
+    EXPECT_EQ (juce::String ("accent"), kvui::roleOf (*segment.buttons[1]));
 
     EXPECT_EQ (kvui::segmentBounds ({ "MUTE", "BYPASS" }, 240, 30)[1], segment.buttons[1]->getBounds());
     EXPECT_TRUE (segment.buttons[0]->getToggleState());

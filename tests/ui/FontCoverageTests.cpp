@@ -1,5 +1,12 @@
 #include "KvFontData.h"
+#include "LayoutChannelSets.h"
+#include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "editor/MeterTexts.h"
+#include "editor/PagePainter.h"
+#include "editor/ZoneTexts.h"
+#include "ui/Knob.h"
+#include "ui/Readout.h"
 #include "ui/Hints.h"
 #include "ui/HintBar.h"
 
@@ -207,6 +214,109 @@ namespace
                 << " '" << juce::String::charToString (c) << "' in \"" << text << "\"\n";
 
         return out.toStdString();
+    }
+}
+
+namespace
+{
+    void collectComponentTexts (juce::Component& c, TextsByFace& texts)
+    {
+        if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (&c))
+            texts.sans.add (client->getTooltip());
+
+        if (auto* button = dynamic_cast<juce::Button*> (&c))
+            texts.grotesk.add (button->getButtonText());
+
+        if (auto* knob = dynamic_cast<kvui::Knob*> (&c))
+            texts.sans.add (knob->caption.toUpperCase());
+
+        if (auto* readout = dynamic_cast<kvui::Readout*> (&c))
+            texts.sans.addArray ({ readout->getCaption().toUpperCase(), readout->getUnit() });
+
+        if (auto* box = dynamic_cast<juce::ComboBox*> (&c))
+            for (int i = 0; i < box->getNumItems(); ++i)
+                texts.sans.add (box->getItemText (i));
+
+        for (auto* child : c.getChildren())
+            collectComponentTexts (*child, texts);
+    }
+
+    /** What the editor sets on its components (in both guide languages) and paints on its page. */
+    TextsByFace collectEditorTexts()
+    {
+        juce::ScopedJuceInitialiser_GUI juceInit;
+        KorvaneNimbrelProcessor processor;
+        TextsByFace texts;
+
+        for (auto japanese : { false, true })
+        {
+            kvui::guideJapanese() = japanese;
+
+            for (auto expanded : { false, true })
+            {
+                processor.setUiExpanded (expanded);
+                std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+                EXPECT_NE (nullptr, dynamic_cast<KorvaneNimbrelEditor*> (editor.get()));
+                collectComponentTexts (*editor, texts);
+                processor.editorBeingDeleted (editor.get());
+            }
+        }
+
+        kvui::guideJapanese() = false;
+
+        texts.sans.addArray ({ "Hover any control to read what it does.",
+                               juce::String::fromUTF8 ("各コントロールにマウスを重ねると説明が表示されます。") });
+
+        for (const auto& text : kvedit::fixedPageTexts())
+            texts.sans.add (text.toUpperCase());
+
+        for (int layout = 0; layout <= 6; ++layout)
+        {
+            for (int zone = 0; zone < 4; ++zone)
+                texts.sans.addArray ({ kvedit::zoneWetCaption (zone, layout).toUpperCase(),
+                                       kvedit::zoneDetailName (zone, layout).toUpperCase() });
+
+            kvedit::MeterSnapshot meters;
+            meters.layoutIndex = layout;
+            meters.binauralActive = true;
+            const auto name = layout < 6 ? kvnb::layoutName (kvnb::kAllLayouts[(size_t) layout]) : juce::String ("Unknown");
+            texts.sans.add (kvedit::statusLine (meters, name).toUpperCase());
+        }
+
+        for (auto present : { false, true })
+            texts.sans.add (kvedit::zoneDetailCaption (present).toUpperCase());
+
+        for (auto status : { kvedit::topBarStatus (false, true, false), kvedit::topBarStatus (false, false, true) })
+            texts.sans.add (status.text);
+
+        for (auto c80 : { -12.3f, 34.95f, 36.0f })
+        {
+            const auto readout = kvedit::c80ReadoutText (c80);
+            texts.grotesk.addArray ({ readout.value, readout.unit });
+        }
+
+        texts.sans.add (kvedit::guardDuckText (-4.5f));
+        texts.grotesk.addArray ({ kvedit::guardStateText (true, -4.5f), kvedit::guardStateText (false, 0.0f),
+                                  kvedit::wetPercentText (100.0f) });
+        return texts;
+    }
+}
+
+TEST (FontCoverage, EveryEditorTextIsInTheFacesThatDrawIt)
+{
+    const auto texts = collectEditorTexts();
+    ASSERT_GT (texts.sans.size(), 200);
+
+    for (const auto* face : { "NotoSansJPRegular_ttf", "NotoSansJPBold_ttf" })
+    {
+        const auto missing = missingCharacters (mapOf (face), texts.sans);
+        EXPECT_TRUE (missing.empty()) << face << " lacks:\n" << describe (missing);
+    }
+
+    for (const auto* face : { "SpaceGroteskMedium_ttf", "SpaceGroteskBold_ttf" })
+    {
+        const auto missing = missingCharacters (mapOf (face), texts.grotesk);
+        EXPECT_TRUE (missing.empty()) << face << " lacks:\n" << describe (missing);
     }
 }
 

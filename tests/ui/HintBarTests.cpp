@@ -1,3 +1,4 @@
+#include "ui/ComponentProperties.h"
 #include "ui/HintBar.h"
 #include "ui/Hints.h"
 
@@ -103,8 +104,8 @@ TEST_F (HintBarTest, WithTheGuideOffTheBarSaysSoWhateverTheHint)
 TEST_F (HintBarTest, ButtonsCarryTheirRolesAndTooltips)
 {
     kvui::HintBar bar;
-    EXPECT_EQ (juce::String ("ink"), bar.languageButton.getProperties()["kvRole"].toString());
-    EXPECT_EQ (juce::String ("ink"), bar.guideButton.getProperties()["kvRole"].toString());
+    EXPECT_EQ (juce::String ("ink"), kvui::roleOf (bar.languageButton));
+    EXPECT_EQ (juce::String ("ink"), kvui::roleOf (bar.guideButton));
     EXPECT_EQ (juce::String ("Switch the guide and the tooltips between English and Japanese."), bar.languageButton.getTooltip());
     EXPECT_EQ (juce::String ("Show or hide the control guide."), bar.guideButton.getTooltip());
     EXPECT_TRUE (bar.languageButton.isVisible());

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ui/Colours.h"
+#include "ui/ComponentProperties.h"
 #include "ui/LookAndFeel.h"
+#include "ui/ScopedLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
@@ -16,11 +18,9 @@ protected:
     /** Draws the component (and its children) at 1:1 into an ARGB image, through the kit's look and feel. */
     juce::Image render (juce::Component& component)
     {
-        component.setLookAndFeel (&lookAndFeel);
-        auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f)
-                         .convertedToFormat (juce::Image::ARGB);
-        component.setLookAndFeel (nullptr);
-        return image;
+        const kvui::ScopedLookAndFeel scope (component, lookAndFeel);
+        return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f)
+                   .convertedToFormat (juce::Image::ARGB);
     }
 
     juce::ScopedJuceInitialiser_GUI juceInit;
@@ -59,5 +59,40 @@ inline int countInRow (const juce::Image& image, int y, int x0, int x1, juce::Co
 
     return count;
 }
+
+/** Counts the repaints a component asks for, without a window: a visible component hands every
+    repaint to its cached image first, so a stand-in image that only counts sees each one.
+*/
+class RepaintCounter
+{
+public:
+    explicit RepaintCounter (juce::Component& c) : component (c)
+    {
+        component.setVisible (true);
+        component.setCachedComponentImage (new Counting (count));
+        count = 0;      // installing the image repaints once
+    }
+
+    ~RepaintCounter()   { component.setCachedComponentImage (nullptr); }
+
+    /** Repaints asked for since the last call. */
+    int take()          { return std::exchange (count, 0); }
+
+private:
+    struct Counting : juce::CachedComponentImage
+    {
+        explicit Counting (int& c) : counter (c) {}
+
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override                              { ++counter; return false; }
+        bool invalidate (const juce::Rectangle<int>&) override     { ++counter; return false; }
+        void releaseResources() override {}
+
+        int& counter;
+    };
+
+    juce::Component& component;
+    int count = 0;
+};
 
 } // namespace kvtest

@@ -2,6 +2,7 @@
 #include "ui/Colours.h"
 #include "ui/Knob.h"
 #include "ui/LookAndFeel.h"
+#include "ui/ScopedLookAndFeel.h"
 
 namespace
 {
@@ -177,7 +178,7 @@ TEST_F (KnobTest, TheValueBoxFollowsTheLookAndFeelOfTheParentItJoins)
     // Built and sized before it has a parent, as the editor builds its knobs.
     kvui::LookAndFeel kit (kvui::Colours::reverb, kvui::Colours::cream);
     juce::Component page;
-    page.setLookAndFeel (&kit);
+    const kvui::ScopedLookAndFeel scope (page, kit);
 
     const auto valueBoxTextColour = [this]
     {
@@ -194,5 +195,4 @@ TEST_F (KnobTest, TheValueBoxFollowsTheLookAndFeelOfTheParentItJoins)
     EXPECT_EQ (kvui::Colours::ink, valueBoxTextColour());
 
     page.removeChildComponent (&knob);
-    page.setLookAndFeel (nullptr);
 }

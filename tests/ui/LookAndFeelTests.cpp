@@ -29,7 +29,7 @@ TEST_F (ButtonLook, RoleComesFromTheComponentPropertyAndDefaultsToInk)
 
     for (auto* role : { "ink", "accent", "danger", "shouty" })
     {
-        button.getProperties().set ("kvRole", role);
+        kvui::setRole (button, role);
         EXPECT_EQ (juce::String (role), kvui::LookAndFeel::roleOf (button));
     }
 }
@@ -51,7 +51,7 @@ TEST_F (ButtonLook, OnlyAccentAndDangerLightInTheAccent)
         button.getProperties().clear();
 
         if (c.role != nullptr)
-            button.getProperties().set ("kvRole", c.role);
+            kvui::setRole (button, c.role);
 
         button.setToggleState (true, juce::dontSendNotification);
         const auto on = render (button);
@@ -68,7 +68,7 @@ TEST_F (ButtonLook, OnlyAccentAndDangerLightInTheAccent)
 
 TEST_F (ButtonLook, LitDangerToggleWritesItsTextInTheTextOnAccentColour)
 {
-    button.getProperties().set ("kvRole", "danger");
+    kvui::setRole (button, kvui::roles::danger);
     button.setToggleState (true, juce::dontSendNotification);
     const auto on = render (button);
 
@@ -95,7 +95,7 @@ TEST_F (ButtonLook, DisabledButtonsDrawTheHairOutlineAlsoUnderADisabledParent)
         EXPECT_TRUE (pixelIs (off, outlineX, outlineY, Colours::hair));
         EXPECT_TRUE (pixelIs (off, fillX, fillY, Colours::cream));
 
-        button.getProperties().set ("kvRole", "danger");
+        kvui::setRole (button, kvui::roles::danger);
         button.setToggleState (true, juce::dontSendNotification);
         const auto on = render (button);
         EXPECT_TRUE (pixelIs (on, outlineX, outlineY, Colours::hair));

@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "ui/ComponentProperties.h"
 #include "ui/Toggle.h"
 
 using ToggleTest = kvtest::ControlTest;
@@ -8,7 +9,7 @@ TEST_F (ToggleTest, CarriesItsRoleAndATooltipNamingTheParameter)
     kvui::Toggle toggle (state, "zoneLink", "ZONE LINK", "accent");
 
     EXPECT_EQ (juce::String ("ZONE LINK"), toggle.getButtonText());
-    EXPECT_EQ (juce::String ("accent"), toggle.getProperties()["kvRole"].toString());
+    EXPECT_EQ (juce::String ("accent"), kvui::roleOf (toggle));
     EXPECT_EQ (juce::String ("ZONE LINK  |  Zone Link"), toggle.getTooltip());
     EXPECT_NE (nullptr, toggle.attachment);
 }

@@ -21,11 +21,10 @@ namespace
         {
             kvui::BarMeter m;
             m.setBounds (0, 0, 202, 12);
-            m.kind = kind;
-            m.rangeStart = rangeStart;
-            m.rangeEnd = rangeEnd;
-            m.value = value;
-            m.colour = colour;
+            m.setKind (kind);
+            m.setRange (rangeStart, rangeEnd);
+            m.setValue (value);
+            m.setBarColour (colour);
             return render (m);
         }
 
@@ -95,11 +94,11 @@ TEST_F (MeterDrawing, VerticalMeterGrowsFromTheBottomAndMarksItsMarker)
 {
     kvui::BarMeter m;
     m.setBounds (0, 0, 12, 102);
-    m.kind = kvui::BarMeter::vertical;
-    m.value = 25.0f;
-    m.colour = Colours::reverb;
-    m.showMarker = true;
-    m.marker = 75.0f;
+    m.setKind (kvui::BarMeter::vertical);
+    m.setValue (25.0f);
+    m.setBarColour (Colours::reverb);
+    m.setMarkerShown (true);
+    m.setMarker (75.0f);
     const auto image = render (m);
 
     EXPECT_TRUE (pixelIs (image, 6, 95, Colours::reverb));
@@ -114,11 +113,10 @@ TEST (TopBarLayout, CutsThePiecesFromBothEnds)
     kvui::TopBar bar;
     juce::ComboBox presetBox;
     juce::ToggleButton bypass;
-    bar.presetBox = &presetBox;
-    bar.bypassControl = &bypass;
-    bar.addAndMakeVisible (presetBox);
-    bar.addAndMakeVisible (bypass);
     bar.setBounds (262, 18, 1008, 32);
+    // Each hand-over lays the bar out again, so the pieces are placed without another call.
+    bar.setPresetBox (&presetBox);
+    bar.setBypassControl (&bypass);
 
     using R = juce::Rectangle<int>;
     EXPECT_EQ (R (0, 0, 230, 32), presetBox.getBounds());
@@ -127,7 +125,9 @@ TEST (TopBarLayout, CutsThePiecesFromBothEnds)
     EXPECT_EQ (R (314, 0, 58, 32), bar.copyButton.getBounds());
     EXPECT_EQ (R (916, 0, 92, 32), bar.detailButton.getBounds());
     EXPECT_EQ (R (822, 0, 86, 32), bypass.getBounds());
-    EXPECT_EQ (R (384, 0, 426, 32), bar.statusArea);
+    EXPECT_EQ (R (384, 0, 426, 32), bar.getStatusArea());
+    EXPECT_EQ (&bar, presetBox.getParentComponent());
+    EXPECT_TRUE (presetBox.isVisible() && bypass.isVisible());
 
     EXPECT_EQ (juce::String ("ink"), kvui::LookAndFeel::roleOf (bar.aButton));
     EXPECT_EQ (juce::String ("ink"), kvui::LookAndFeel::roleOf (bar.bButton));
@@ -141,14 +141,14 @@ TEST (TopBarLayout, MissingPresetBoxAndBypassLeaveTheirSpaceEmpty)
 
     EXPECT_EQ (10, bar.aButton.getX());
     EXPECT_EQ (juce::Rectangle<int> (508, 0, 92, 30), bar.detailButton.getBounds());
-    EXPECT_EQ (juce::Rectangle<int> (154, 0, 334, 30), bar.statusArea);
+    EXPECT_EQ (juce::Rectangle<int> (154, 0, 334, 30), bar.getStatusArea());
 
     // Far too narrow: every cut takes what is left and nothing goes negative.
     bar.setBounds (0, 0, 50, 30);
     EXPECT_EQ (34, bar.aButton.getWidth());
     EXPECT_EQ (6, bar.bButton.getWidth());
     EXPECT_TRUE (bar.detailButton.getBounds().isEmpty());
-    EXPECT_TRUE (bar.statusArea.isEmpty());
+    EXPECT_TRUE (bar.getStatusArea().isEmpty());
 }
 
 namespace
@@ -159,36 +159,36 @@ namespace
         TopBarStatus()
         {
             bar.setBounds (0, 0, 1008, 32);
-            bar.statusText = juce::String::fromUTF8 ("CLARITY GUARD \xc2\xb7 ACTIVE");
         }
 
         kvui::TopBar bar;
+        const juce::String guardActive = juce::String::fromUTF8 ("CLARITY GUARD \xc2\xb7 ACTIVE");
     };
 }
 
 TEST_F (TopBarStatus, ActiveStatusIsAnAccentPillHuggingTheRightOfTheStatusArea)
 {
-    bar.statusActive = true;
+    bar.setStatus (guardActive, true);
     const auto image = render (bar);
 
-    const auto width = kvui::measureText (kvui::Fonts::get().sans (11.5f, true, 0.1f), bar.statusText) + 20.0f;
+    const auto width = kvui::measureText (kvui::Fonts::get().sans (11.5f, true, 0.1f), guardActive) + 20.0f;
     const auto y = 4;
-    const auto pill = countInRow (image, y, bar.statusArea.getX(), bar.statusArea.getRight(), Colours::reverb);
+    const auto pill = countInRow (image, y, bar.getStatusArea().getX(), bar.getStatusArea().getRight(), Colours::reverb);
     EXPECT_NEAR (width, pill, 1.5);
-    EXPECT_TRUE (pixelIs (image, bar.statusArea.getRight() - 1, y, Colours::reverb));
-    EXPECT_FALSE (pixelIs (image, bar.statusArea.getRight() + 1, y, Colours::reverb));
+    EXPECT_TRUE (pixelIs (image, bar.getStatusArea().getRight() - 1, y, Colours::reverb));
+    EXPECT_FALSE (pixelIs (image, bar.getStatusArea().getRight() + 1, y, Colours::reverb));
 }
 
 TEST_F (TopBarStatus, InactiveStatusIsMutedTextWithoutAPill)
 {
-    bar.statusActive = false;
+    bar.setStatus (guardActive, false);
     const auto image = render (bar);
     int accent = 0, dark = 0;
 
     for (int y = 0; y < 32; ++y)
     {
-        accent += countInRow (image, y, bar.statusArea.getX(), bar.statusArea.getRight(), Colours::reverb, 12);
-        dark += countInRow (image, y, bar.statusArea.getX(), bar.statusArea.getRight(), Colours::mute, 30);
+        accent += countInRow (image, y, bar.getStatusArea().getX(), bar.getStatusArea().getRight(), Colours::reverb, 12);
+        dark += countInRow (image, y, bar.getStatusArea().getX(), bar.getStatusArea().getRight(), Colours::mute, 30);
     }
 
     EXPECT_EQ (0, accent);
@@ -210,9 +210,8 @@ TEST (ScrollHostLayout, PageCoversTheContentAndLeavesRoomForTheOtherScrollBar)
     {
         SCOPED_TRACE (juce::String (c.viewW) + "x" + juce::String (c.viewH));
         kvui::ScrollHost host;
-        host.contentSize = { c.contentW, c.contentH };
         host.setBounds (0, 0, c.viewW, c.viewH);
-        host.resized();
+        host.setContentSize (c.contentW, c.contentH);
 
         EXPECT_EQ (host.getLocalBounds(), host.viewport.getBounds());
         EXPECT_EQ (c.pageW, host.page.getWidth());
@@ -221,16 +220,25 @@ TEST (ScrollHostLayout, PageCoversTheContentAndLeavesRoomForTheOtherScrollBar)
     }
 }
 
+TEST (ScrollHostLayout, AContentSizeBelowOnePixelCountsAsOne)
+{
+    kvui::ScrollHost host;
+    host.setBounds (0, 0, 800, 400);
+    host.setContentSize (0, -5);
+
+    EXPECT_EQ (1, host.getContentSize().width);
+    EXPECT_EQ (1, host.getContentSize().height);
+    EXPECT_EQ (juce::Rectangle<int> (0, 0, 800, 400), host.page.getBounds());
+}
+
 TEST (ScrollHostLayout, ResizingKeepsTheScrollPosition)
 {
     kvui::ScrollHost host;
-    host.contentSize = { 1060, 462 };
     host.setBounds (0, 0, 1000, 400);
-    host.resized();
+    host.setContentSize (1060, 462);
     host.viewport.setViewPosition (40, 30);
 
-    host.contentSize = { 1320, 852 };
-    host.resized();
+    host.setContentSize (1320, 852);
     EXPECT_EQ (juce::Point<int> (40, 30), host.viewport.getViewPosition());
     EXPECT_EQ (1320, host.page.getWidth());
 }
@@ -278,10 +286,9 @@ TEST_F (TextDrawing, ReadoutUnderlineIsAsWideAsTheNumber)
 {
     kvui::Readout readout;
     readout.setBounds (0, 0, 140, 76);
-    readout.caption = "Clarity  C80";
-    readout.valueText = "12.5";
-    readout.unit = "dB";
-    readout.underline = true;
+    readout.setCaption ("Clarity  C80");
+    readout.setValue ("12.5", "dB");
+    readout.setUnderline (true);
     const auto image = render (readout);
 
     // t = 76 - 18 - 18 = 40: the bar is rows 41 to 43.
@@ -299,8 +306,8 @@ TEST_F (TextDrawing, ReadoutUnderlineIsAsWideAsTheNumber)
     };
     EXPECT_GT (unitColumns(), 10);
 
-    readout.unit = {};
-    readout.underline = false;
+    readout.setValue ("12.5", {});
+    readout.setUnderline (false);
     const auto plain = render (readout);
     EXPECT_EQ (0, countInRow (plain, 42, 0, 140, Colours::reverb));
     int unitInk = 0;
@@ -336,4 +343,34 @@ TEST_F (TextDrawing, BrandPanelDrawsTheMarkOnlyWhenTallEnough)
         const auto floor = countInRow (image, floorY (height), 40, 100, Colours::cream, 20);
         EXPECT_EQ (height >= 361 ? 60 : 0, floor);
     }
+}
+
+TEST_F (TextDrawing, ACaptionTooLongForItsBoxIsNarrowedAndKeepsEveryLetter)
+{
+    // A knob's caption strip: 104 pixels for "DUCKER THRESHOLD", which needs more.
+    const auto draw = [] (const juce::String& text)
+    {
+        juce::Image image (juce::Image::ARGB, 140, 18, true);
+        juce::Graphics g (image);
+        g.fillAll (Colours::cream);
+        kvui::drawCaption (g, text, { 18.0f, 0.0f, 104.0f, 18.0f }, juce::Justification::centred, Colours::ink, 11.5f);
+        return image;
+    };
+
+    ASSERT_GT (kvui::measureText (kvui::Fonts::get().sans (11.5f, false, 0.14f), "DUCKER THRESHOLD"), 104.0f);
+
+    const auto whole = draw ("Ducker Threshold");
+    const auto shortened = draw ("Ducker Threshol");
+    int differing = 0, outside = 0;
+
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 140; ++x)
+        {
+            differing += whole.getPixelAt (x, y) != shortened.getPixelAt (x, y) ? 1 : 0;
+            outside += (x < 18 || x >= 122) && ! kvtest::near (whole.getPixelAt (x, y), Colours::cream, 4) ? 1 : 0;
+        }
+
+    // Cut to fit, both would lose letters until they looked alike; narrowed, the last D shows.
+    EXPECT_GT (differing, 20);
+    EXPECT_EQ (0, outside);
 }

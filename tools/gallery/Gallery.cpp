@@ -166,7 +166,11 @@ bool Gallery::shoot (const juce::String& name, std::initializer_list<juce::Compo
     }
 
     finish();
+    return save (name, image);
+}
 
+bool Gallery::save (const juce::String& name, const juce::Image& image)
+{
     const auto file = fileFor (name);
     file.deleteFile();
     juce::FileOutputStream stream (file);

@@ -32,6 +32,9 @@ public:
     bool shoot (const juce::String& name, std::initializer_list<juce::Component*> components,
                 juce::Component* hoverTarget = nullptr);
 
+    /** Writes an image as <section>-<name>.png. */
+    bool save (const juce::String& name, const juce::Image&);
+
     /** The parameter tree of a real processor, for controls bound to parameters. */
     juce::AudioProcessorValueTreeState& parameters();
 

@@ -6,6 +6,7 @@
 #include "ui/BarMeter.h"
 #include "ui/BrandPanel.h"
 #include "ui/Colours.h"
+#include "ui/ComponentProperties.h"
 #include "ui/Fonts.h"
 #include "ui/Hints.h"
 #include "ui/Readout.h"
@@ -61,7 +62,7 @@ namespace
         for (auto* b : { &off, &on, &hovered, &pressed, &disabledOff, &disabledOn })
         {
             if (role != nullptr)
-                b->getProperties().set ("kvRole", role);
+                kvui::setRole (*b, role);
 
             b->setSize (120, 30);
         }
@@ -91,7 +92,7 @@ namespace
         // A button inside a disabled parent draws disabled too.
         juce::Component parent;
         juce::ToggleButton inside ("DUCKER");
-        inside.getProperties().set ("kvRole", "accent");
+        kvui::setRole (inside, kvui::roles::accent);
         inside.setToggleState (true, juce::dontSendNotification);
         parent.setSize (120, 30);
         inside.setSize (120, 30);
@@ -107,11 +108,10 @@ namespace
     {
         Meter (int meterKind, float start, float end, float v, juce::Colour c, int w = 240, int h = 12)
         {
-            kind = meterKind;
-            rangeStart = start;
-            rangeEnd = end;
-            value = v;
-            colour = c;
+            setKind (meterKind);
+            setRange (start, end);
+            setValue (v);
+            setBarColour (c);
             setSize (w, h);
         }
     };
@@ -126,8 +126,8 @@ namespace
         g.shoot ("level", { &l0, &l50, &l100 });
 
         Meter marked (kvui::BarMeter::level, 0, 100, 62, transparent);
-        marked.showMarker = true;
-        marked.marker = 80;
+        marked.setMarkerShown (true);
+        marked.setMarker (80);
         g.shoot ("level-marker-accent", { &marked });
 
         Meter gr0 (kvui::BarMeter::gainReduction, 0, -12, 0, transparent, 150),
@@ -143,8 +143,8 @@ namespace
               v40 (kvui::BarMeter::vertical, 0, 100, 40, Colours::reverb, 14, 120),
               v100 (kvui::BarMeter::vertical, 0, 100, 100, Colours::reverb, 14, 120),
               vMarked (kvui::BarMeter::vertical, 0, 100, 40, transparent, 14, 120);
-        vMarked.showMarker = true;
-        vMarked.marker = 75;
+        vMarked.setMarkerShown (true);
+        vMarked.setMarker (75);
         g.shoot ("vertical", { &v0, &v40, &v100, &vMarked });
     }
 
@@ -156,12 +156,11 @@ namespace
         Reading (const juce::String& value, const juce::String& unitText, bool underlined,
                  const juce::String& detailText = {})
         {
-            caption = "Clarity  C80";
-            valueText = value;
-            unit = unitText;
-            underline = underlined;
-            detail = detailText;
-            valueSize = 34.0f;
+            setCaption ("Clarity  C80");
+            setValue (value, unitText);
+            setUnderline (underlined);
+            setDetail (detailText);
+            setValueSize (34.0f);
             setSize (140, 76);
         }
     };
@@ -182,14 +181,12 @@ namespace
     {
         Bar()
         {
-            presetBox = &presets;
-            bypassControl = &bypass;
+            setPresetBox (&presets);
+            setBypassControl (&bypass);
             presets.addItemList (kvnb::presetChoices(), 1);
             presets.setSelectedItemIndex (0, juce::dontSendNotification);
-            bypass.getProperties().set ("kvRole", "danger");
-            addAndMakeVisible (presets);
-            addAndMakeVisible (bypass);
-            aButton.setToggleState (true, juce::dontSendNotification);
+            kvui::setRole (bypass, kvui::roles::danger);
+            setLitSlot (0);
             // The editor's top bar: (262, 18, R - 52, 32) with R = 1060 - 236 on the compact page.
             setSize (772, 32);
         }
@@ -201,26 +198,22 @@ namespace
     void topBars (Gallery& g)
     {
         Bar active;
-        active.statusText = juce::String::fromUTF8 ("CLARITY GUARD \xc2\xb7 ACTIVE");
-        active.statusActive = true;
+        active.setStatus (juce::String::fromUTF8 ("CLARITY GUARD \xc2\xb7 ACTIVE"), true);
         g.shoot ("status-active", { &active });
 
         Bar inactive;
-        inactive.statusText = juce::String::fromUTF8 ("CLARITY GUARD \xc2\xb7 ACTIVE");
-        inactive.statusActive = false;
+        inactive.setStatus (juce::String::fromUTF8 ("CLARITY GUARD \xc2\xb7 ACTIVE"), false);
         g.shoot ("status-inactive", { &inactive });
 
         Bar bypassed;
         bypassed.bypass.setToggleState (true, juce::dontSendNotification);
-        bypassed.bButton.setToggleState (true, juce::dontSendNotification);
-        bypassed.aButton.setToggleState (false, juce::dontSendNotification);
+        bypassed.setLitSlot (1);
         bypassed.detailButton.setButtonText ("COMPACT");
         g.shoot ("bypassed-no-status", { &bypassed });
 
         kvui::TopBar bare;
         bare.setSize (600, 32);
-        bare.statusText = "BINAURAL PREVIEW";
-        bare.statusActive = true;
+        bare.setStatus ("BINAURAL PREVIEW", true);
         g.shoot ("without-preset-and-bypass", { &bare });
     }
 
@@ -231,10 +224,10 @@ namespace
     {
         kvui::BrandPanel compact (kvui::reverbProduct()), expanded (kvui::reverbProduct()),
                          shortPanel (kvui::reverbProduct());
-        compact.compact = true;
+        compact.setCompact (true);
         compact.setSize (236, 462);
         expanded.setSize (236, 852);
-        shortPanel.compact = true;
+        shortPanel.setCompact (true);
         shortPanel.setSize (236, 360);
         g.shoot ("compact-expanded-short", { &compact, &expanded, &shortPanel });
     }

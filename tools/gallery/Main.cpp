@@ -1,4 +1,5 @@
-// korvane-gallery: renders the UI kit's widgets in their states to PNG files, without a host.
+// korvane-gallery: renders the UI kit's widgets and the whole plug-in window in their states to
+// PNG files, without a host.
 //
 //   korvane-gallery [--scale S] [--only SECTION] [OUTPUT_FOLDER]
 //

@@ -1,0 +1,477 @@
+#include "PluginEditor.h"
+
+#include "LayoutChannelSets.h"
+#include "Parameters.h"
+#include "editor/HintTooltips.h"
+#include "editor/MeterTexts.h"
+#include "editor/PagePainter.h"
+#include "editor/WindowSize.h"
+#include "editor/ZoneTexts.h"
+#include "ui/Colours.h"
+#include "ui/ComponentProperties.h"
+#include "ui/Hints.h"
+
+namespace
+{
+    // The status line sets it in capitals, so the plain names read as "STEREO", "7.1.4".
+    juce::String layoutNameForStatus (int layoutIndex)
+    {
+        if (juce::isPositiveAndBelow (layoutIndex, (int) kvnb::kAllLayouts.size()))
+            return kvnb::layoutName (kvnb::kAllLayouts[(size_t) layoutIndex]);
+
+        return "Unknown";
+    }
+}
+
+//==============================================================================
+KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      parameters (p.getParameters()),
+      lookAndFeel (kvui::Colours::reverb, kvui::Colours::cream),
+      editorLookAndFeel (*this, lookAndFeel),
+      brandPanel (kvui::reverbProduct()),
+      contentWidth (1060),
+      contentHeight (430),
+      bypassToggle (parameters, "bypass", "BYPASS", "danger"),
+      preDelayKnob (parameters, "masterPreDelay", "Pre-Delay", {}),
+      decayKnob (parameters, "masterReverbTime", "Decay", {}),
+      mixKnob (parameters, "dryWet", "Mix", {}),
+      binauralToggle (parameters, "binauralPreview", "BINAURAL PREVIEW", "accent"),
+      zoneLinkToggle (parameters, "zoneLink", "ZONE LINK", "accent"),
+      guardToggle (parameters, "clarityGuard", "CLARITY GUARD", "accent"),
+      guardThresholdKnob (parameters, "clarityThreshold", "Guard Threshold", {}),
+      maxDuckKnob (parameters, "clarityDuck", "Max Duck", {}),
+      roomSizeKnob (parameters, "roomSize", "Room Size", {}),
+      erCrossfeedKnob (parameters, "erCrossfeed", "ER Crossfeed", {}),
+      lateCrossfeedKnob (parameters, "lateCrossfeed", "Late Crossfeed", {}),
+      outputKnob (parameters, "outputTrim", "Output", {}),
+      duckerToggle (parameters, "duckerOn", "DUCKER", "accent"),
+      duckerThresholdKnob (parameters, "duckerThreshold", "Ducker Threshold", {}),
+      duckerDepthKnob (parameters, "duckerDepth", "Ducker Depth", {}),
+      duckerReleaseKnob (parameters, "duckerRelease", "Ducker Release", {}),
+      lfeSegment (parameters, "lfeMode", {}),
+      bypassValue (parameters.getRawParameterValue ("bypass")),
+      binauralPreviewValue (parameters.getRawParameterValue ("binauralPreview"))
+{
+    jassert (bypassValue != nullptr && binauralPreviewValue != nullptr);
+
+    c80Readout.setCaption ("Clarity  C80");
+    c80Readout.setValue ("-", {});
+    c80Readout.setValueSize (34.0f);
+
+    // The meters show -1000 (nothing) until the first refresh.
+    for (auto& meter : zoneMeters)
+    {
+        meter.setKind (kvui::BarMeter::level);
+        meter.setRange (0.0f, 100.0f);
+        meter.setBarColour (kvui::Colours::reverb);
+        meter.setValue (-1000.0f);
+    }
+
+    guardMeter.setKind (kvui::BarMeter::gainReduction);
+    guardMeter.setRange (0.0f, -12.0f);
+    guardMeter.setValue (-1000.0f);
+
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 250);
+
+    addAndMakeVisible (brandPanel);
+    addAndMakeVisible (topBar);
+    addAndMakeVisible (hintBar);
+
+    // Top bar: preset box, the A/B pair, COPY, DETAIL and BYPASS.
+    presetBox.addItemList (kvnb::presetChoices(), 1);
+    presetBox.setTooltip ("Factory preset");
+    presetAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (parameters, "preset", presetBox);
+    topBar.setPresetBox (&presetBox);
+    topBar.setBypassControl (&bypassToggle);
+
+    topBar.aButton.setTooltip ("Recall the A setting");
+    topBar.bButton.setTooltip ("Recall the B setting");
+    topBar.copyButton.setTooltip ("Copy the selected setting to the other slot");
+    topBar.detailButton.setTooltip ("Show or hide the detailed controls");
+
+    topBar.aButton.onClick = [this]
+    {
+        processor.selectABSlot (0);
+        topBar.setLitSlot (0);
+    };
+
+    topBar.bButton.onClick = [this]
+    {
+        processor.selectABSlot (1);
+        topBar.setLitSlot (1);
+    };
+
+    topBar.copyButton.onClick = [this] { processor.copyActiveABSlotToOther(); };
+    topBar.detailButton.onClick = [this] { setExpanded (! expanded); };
+
+    topBar.setLitSlot (processor.getActiveABSlot());
+
+    for (auto* c : std::initializer_list<juce::Component*> { &preDelayKnob, &decayKnob, &mixKnob, &binauralToggle, &zoneLinkToggle,
+                                                             &resetButton, &c80Readout, &guardToggle, &guardMeter })
+        addAndMakeVisible (c);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& button = zoneButtons[(size_t) i];
+        button.setButtonText (kvedit::zoneButtonText (i));
+        kvui::setRole (button, kvui::roles::accent);
+        button.onClick = [this, i] { selectZone (i); };
+        addAndMakeVisible (button);
+        addAndMakeVisible (zoneMeters[(size_t) i]);
+    }
+
+    binauralToggle.setTooltip ("Binaural preview: the multichannel output is folded down to L/R only");
+    guardToggle.setTooltip ("Ducks 200-800 Hz of the Surround and Height reverb while C80 is under the threshold");
+    resetButton.setTooltip ("Clear the peak holds and the C80 history. Processing is not affected.");
+    resetButton.onClick = [this] { resetMeters(); };
+
+    for (auto* c : expandedOnlyControls())
+        addChildComponent (c);
+
+    buildZones();
+
+    attachHint (presetBox, "act:preset");
+    attachHint (bypassToggle, "act:bypass");
+    attachHint (topBar.aButton, "act:a");
+    attachHint (topBar.bButton, "act:b");
+    attachHint (topBar.copyButton, "act:copy");
+    attachHint (topBar.detailButton, "act:detail");
+    attachHint (hintBar.languageButton, "act:lang");
+    attachHint (hintBar.guideButton, "act:guide");
+    attachHint (resetButton, "act:reset");
+    attachHint (c80Readout, "clarityThreshold");
+    attachHint (guardMeter, "clarityGuard");
+    attachHint (preDelayKnob, "masterPreDelay");
+    attachHint (decayKnob, "masterReverbTime");
+    attachHint (mixKnob, "dryWet");
+    attachHint (binauralToggle, "binauralPreview");
+    attachHint (zoneLinkToggle, "zoneLink");
+    attachHint (guardToggle, "clarityGuard");
+    attachHint (guardThresholdKnob, "clarityThreshold");
+    attachHint (maxDuckKnob, "clarityDuck");
+    attachHint (roomSizeKnob, "roomSize");
+    attachHint (erCrossfeedKnob, "erCrossfeed");
+    attachHint (lateCrossfeedKnob, "lateCrossfeed");
+    attachHint (outputKnob, "outputTrim");
+    attachHint (duckerToggle, "duckerOn");
+    attachHint (duckerThresholdKnob, "duckerThreshold");
+    attachHint (duckerDepthKnob, "duckerDepth");
+    attachHint (duckerReleaseKnob, "duckerRelease");
+    attachHint (lfeSegment, "lfeMode");
+
+    for (int i = 0; i < 4; ++i)
+        attachHint (zoneButtons[(size_t) i], "act:zone" + juce::String (i));
+
+    // Everything built so far moves onto the scrolling page, in the order it was added.
+    while (getNumChildComponents() > 0)
+        scrollHost.page.addChildComponent (getChildComponent (0));
+
+    scrollHost.page.painter = [this] (juce::Graphics& g) { paintPage (g); };
+    addAndMakeVisible (scrollHost);
+
+    hintBar.idleEn = "Hover any control to read what it does.";
+    hintBar.idleJa = juce::String::fromUTF8 ("各コントロールにマウスを重ねると説明が表示されます。");
+    hintBar.onChange = [this]
+    {
+        refreshHintTooltips();
+        showHint (currentHintId);
+        repaint();
+    };
+
+    setResizable (true, true);
+    setResizeLimits (760, 300, 2400, 1800);
+    setOpaque (true);
+    setExpanded (processor.isUiExpanded());
+    refreshHintTooltips();
+    startTimer (50);
+}
+
+KorvaneNimbrelEditor::~KorvaneNimbrelEditor()
+{
+    // The scoped look and feel lets go of the editor after every child has gone.
+    stopTimer();
+}
+
+std::array<juce::Component*, 11> KorvaneNimbrelEditor::expandedOnlyControls() noexcept
+{
+    return { &guardThresholdKnob, &maxDuckKnob, &roomSizeKnob, &erCrossfeedKnob, &lateCrossfeedKnob, &outputKnob,
+             &duckerToggle, &duckerThresholdKnob, &duckerDepthKnob, &duckerReleaseKnob, &lfeSegment };
+}
+
+void KorvaneNimbrelEditor::buildZones()
+{
+    for (int z = 0; z < 4; ++z)
+    {
+        const auto& ids = kvnb::kZoneParameterIds[z];
+        auto& zone = zones[(size_t) z];
+
+        const auto addZoneKnob = [this, &zone] (const char* parameterId, const char* caption)
+        {
+            auto knob = std::make_unique<kvui::Knob> (parameters, parameterId, caption, juce::String());
+            attachHint (*knob, parameterId);
+            addChildComponent (*knob);
+            zone.knobs.push_back (std::move (knob));
+        };
+
+        if (ids.preDelayRight != nullptr)
+        {
+            addZoneKnob (ids.preDelay, "Pre-Delay L");
+            addZoneKnob (ids.preDelayRight, "Pre-Delay R");
+        }
+        else
+        {
+            addZoneKnob (ids.preDelay, "Pre-Delay");
+        }
+
+        addZoneKnob (ids.er, "ER Level");
+        addZoneKnob (ids.late, "Late Level");
+        addZoneKnob (ids.decay, "Reverb Time");
+        addZoneKnob (ids.lowCut, "Low Cut");
+        addZoneKnob (ids.highCut, "High Cut");
+
+        if (ids.preDelayLink != nullptr)
+        {
+            zone.link = std::make_unique<kvui::Toggle> (parameters, ids.preDelayLink, "PRE-DELAY L/R LINK", "accent");
+            attachHint (*zone.link, ids.preDelayLink);
+            addChildComponent (*zone.link);
+        }
+    }
+}
+
+//==============================================================================
+void KorvaneNimbrelEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (kvui::Colours::paper);
+}
+
+void KorvaneNimbrelEditor::paintPage (juce::Graphics& g)
+{
+    kvedit::PageView view;
+    view.contentWidth = contentWidth;
+    view.contentHeight = contentHeight;
+    view.expanded = expanded;
+    view.selectedZone = selectedZone;
+    view.meters = &snapshot;
+    view.layoutName = layoutNameForStatus (snapshot.layoutIndex);
+    kvedit::paintPage (g, view);
+}
+
+void KorvaneNimbrelEditor::setExpanded (bool shouldBeExpanded)
+{
+    expanded = shouldBeExpanded;
+    processor.setUiExpanded (expanded);
+
+    brandPanel.setCompact (! expanded);
+
+    const juce::String detailText (expanded ? "COMPACT" : "DETAIL");
+
+    if (topBar.detailButton.getButtonText() != detailText)
+        topBar.detailButton.setButtonText (detailText);
+
+    for (auto& zone : zones)
+    {
+        for (auto& knob : zone.knobs)
+            knob->setVisible (expanded);
+
+        if (zone.link != nullptr)
+            zone.link->setVisible (expanded);
+    }
+
+    for (auto* c : expandedOnlyControls())
+        c->setVisible (expanded);
+
+    contentWidth = expanded ? kvedit::expandedContentWidth : kvedit::compactContentWidth;
+    contentHeight = expanded ? kvedit::expandedContentHeight : kvedit::compactContentHeight;
+
+    const auto window = kvedit::windowSizeFor (contentWidth, contentHeight, kvedit::primaryDisplayUserArea());
+    setSize (window.getWidth(), window.getHeight());
+
+    resized();
+    repaint();
+}
+
+void KorvaneNimbrelEditor::resized()
+{
+    scrollHost.setBounds (getLocalBounds());
+    scrollHost.setContentSize (contentWidth, contentHeight);
+
+    const auto Hc = contentHeight;
+    const auto R = kvedit::bandRight (contentWidth);
+
+    brandPanel.setBounds (0, 0, 236, Hc);
+    topBar.setBounds (262, 18, R - 52, 32);
+    hintBar.setBounds (262, Hc - 31, R - 52, 30);
+
+    preDelayKnob.setBounds (262, 86, 104, 116);
+    decayKnob.setBounds (378, 86, 104, 116);
+    mixKnob.setBounds (494, 86, 104, 116);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        zoneMeters[(size_t) i].setBounds (758, 96 + 32 * i, R - 610, 12);
+        zoneButtons[(size_t) i].setBounds (262 + 112 * i, 246, 112, 30);
+    }
+
+    c80Readout.setBounds (732, 246, 140, 76);
+    guardToggle.setBounds (882, 246, 150, 30);
+    guardMeter.setBounds (882, 288, 150, 12);
+
+    binauralToggle.setBounds (262, 292, 200, 30);
+    zoneLinkToggle.setBounds (472, 292, 120, 30);
+    resetButton.setBounds (602, 292, 120, 30);
+
+    layoutZone();
+
+    // Compact leaves the hidden controls where they were.
+    if (! expanded)
+        return;
+
+    roomSizeKnob.setBounds (1082, 380, 104, 116);
+    erCrossfeedKnob.setBounds (1198, 380, 104, 116);
+    lateCrossfeedKnob.setBounds (1082, 502, 104, 116);
+    outputKnob.setBounds (1198, 502, 104, 116);
+    duckerThresholdKnob.setBounds (262, 584, 104, 116);
+    duckerDepthKnob.setBounds (378, 584, 104, 116);
+    duckerReleaseKnob.setBounds (494, 584, 104, 116);
+    guardThresholdKnob.setBounds (642, 584, 104, 116);
+    maxDuckKnob.setBounds (758, 584, 104, 116);
+    duckerToggle.setBounds (262, 552, 120, 30);
+    lfeSegment.setBounds (262, 740, 240, 30);
+
+    layoutZone();
+}
+
+void KorvaneNimbrelEditor::layoutZone()
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& zone = zones[(size_t) i];
+        const auto selected = i == selectedZone;
+        const auto present = kvedit::hasZone (snapshot.layoutIndex, i);
+
+        for (size_t a = 0; a < zone.knobs.size(); ++a)
+        {
+            auto& knob = *zone.knobs[a];
+            knob.setBounds (262 + 116 * (int) a, 380, 104, 116);
+            knob.setVisible (selected && expanded);
+            knob.setEnabled (selected && present);
+        }
+
+        if (zone.link != nullptr)
+        {
+            zone.link->setBounds (378, 500, 150, 24);
+            zone.link->setVisible (selected && expanded && i == 1);
+        }
+    }
+}
+
+void KorvaneNimbrelEditor::selectZone (int zone)
+{
+    selectedZone = juce::jlimit (0, 3, zone);
+
+    for (int k = 0; k < 4; ++k)
+        zoneButtons[(size_t) k].setToggleState (k == selectedZone, juce::dontSendNotification);
+
+    if (! expanded)
+        setExpanded (true);
+
+    layoutZone();
+    repaint();
+}
+
+//==============================================================================
+void KorvaneNimbrelEditor::resetMeters()
+{
+    processor.resetMeters();
+}
+
+void KorvaneNimbrelEditor::refreshMeters()
+{
+    const auto& published = processor.getMeterValues();
+
+    for (size_t i = 0; i < 4; ++i)
+    {
+        snapshot.zoneWet[i] = published.zoneSharePercent[i].load();
+
+        zoneMeters[i].setValue (snapshot.zoneWet[i], 0.01f);
+    }
+
+    snapshot.c80 = published.c80Db.load();
+    snapshot.guardReduction = published.clarityReductionDb.load();
+    snapshot.guardEngaged = published.clarityEngaged.load();
+    snapshot.binauralActive = published.binauralActive.load();
+    snapshot.channelCount = published.channelCount.load();
+    snapshot.sampleRate = published.sampleRate.load();
+    snapshot.layoutIndex = kvedit::clampLayoutIndex (published.layoutIndex.load());
+
+    const auto c80 = kvedit::c80ReadoutText (snapshot.c80);
+
+    c80Readout.setValue (c80.value, c80.unit);
+    guardMeter.setValue (juce::jlimit (-12.0f, 0.0f, snapshot.guardReduction), 0.01f);
+
+    const auto status = kvedit::topBarStatus (bypassValue->load() > 0.5f, binauralPreviewValue->load() > 0.5f,
+                                              snapshot.guardEngaged);
+    topBar.setStatus (status.text, status.active);
+    topBar.setLitSlot (processor.getActiveABSlot());
+
+    for (int i = 0; i < 4; ++i)
+        zoneButtons[(size_t) i].setEnabled (kvedit::hasZone (snapshot.layoutIndex, i));
+}
+
+void KorvaneNimbrelEditor::timerCallback()
+{
+    refreshMeters();
+
+    // Only the painted texts that follow the meters; the meters, readout and buttons repaint
+    // themselves when their values move.
+    for (auto box : kvedit::liveBoxes (contentWidth, contentHeight, expanded))
+    {
+        box = box.getIntersection (scrollHost.page.getLocalBounds());
+
+        if (! box.isEmpty())
+            scrollHost.page.repaint (box);
+    }
+}
+
+//==============================================================================
+void KorvaneNimbrelEditor::attachHint (juce::Component& component, const juce::String& hintId)
+{
+    kvui::setHintId (component, hintId);
+    component.addMouseListener (this, true);
+}
+
+void KorvaneNimbrelEditor::mouseEnter (const juce::MouseEvent& e)
+{
+    // No hint above the component: the bar keeps what it shows.
+    const auto id = kvui::findHintId (e.eventComponent);
+
+    if (id.isNotEmpty())
+        showHint (id);
+}
+
+void KorvaneNimbrelEditor::showHint (const juce::String& hintId)
+{
+    currentHintId = hintId;
+
+    juce::String en, ja;
+
+    if (kvui::hintFor (hintId, en, ja))
+    {
+        hintBar.hintEn = en;
+        hintBar.hintJa = ja;
+    }
+    else
+    {
+        hintBar.hintEn = {};
+        hintBar.hintJa = {};
+    }
+
+    hintBar.repaint();
+}
+
+void KorvaneNimbrelEditor::refreshHintTooltips()
+{
+    kvedit::applyHintTooltips (scrollHost.page, hintBar.japanese);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace kvedit
+{
+
+/** The tooltip of a control with that hint identifier: its guide text in the language, the
+    separator, then the gesture help; the gesture help alone when the identifier has no text.
+*/
+juce::String hintTooltip (const juce::String& hintId, bool japanese);
+
+/** Walks the root and everything below it, parents first, and gives every component that can hold
+    a tooltip the one of its nearest hinted ancestor (itself included). Components with no hinted
+    ancestor keep their tooltips.
+*/
+void applyHintTooltips (juce::Component& root, bool japanese);
+
+} // namespace kvedit

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "MeterSnapshot.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace kvedit
+{
+
+/** What the page painter draws from: the page's form and size, the selected zone and the meters. */
+struct PageView
+{
+    int contentWidth = 1060;
+    int contentHeight = 462;
+    bool expanded = false;
+    int selectedZone = 0;
+    const MeterSnapshot* meters = nullptr;
+    juce::String layoutName;
+};
+
+/** The right end of the usable band's middle part, from which the right-hand sections are laid out. */
+constexpr int bandRight (int contentWidth) noexcept   { return contentWidth - 236 > 52 ? contentWidth - 236 : 52; }
+
+/** The caption size at which the text fits the width: the size asked for, or smaller where the
+    text would otherwise lose its end (the four-speaker Height row, the zone detail line).
+*/
+float captionSizeToFit (const juce::String& text, float width, float size);
+
+/** The headers and captions the page always draws, as written (the painter sets them in capitals). */
+juce::StringArray fixedPageTexts();
+
+/** Draws the section headers, rules, captions and live texts over the page's cream fill. */
+void paintPage (juce::Graphics&, const PageView&);
+
+/** The boxes of the page whose pixels follow the meters and the layout: each zone wet row's
+    caption and percentage, the guard line and the status line, and on the expanded page the zone
+    detail header and caption and the guard state line. The painter draws nothing else that a
+    timer tick can change, so repainting these (and the widgets that repaint themselves) keeps the
+    picture while leaving the knobs and the rest of the page alone. Each box has two pixels to
+    spare around its text for the glyphs' antialiased edges; unused entries are empty.
+*/
+std::array<juce::Rectangle<int>, 13> liveBoxes (int contentWidth, int contentHeight, bool expanded);
+
+} // namespace kvedit

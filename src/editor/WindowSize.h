@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <optional>
+
+namespace kvedit
+{
+
+/** The editor's page sizes: the compact form shows the top three bands, the expanded form all. */
+constexpr int compactContentWidth = 1060, compactContentHeight = 462;
+constexpr int expandedContentWidth = 1320, expandedContentHeight = 852;
+
+/** The window for a page of that size on a screen whose free area (without menu and task bars)
+    is the given one: the page itself where it fits, else the screen less a margin, never below
+    760 × 300. With no screen known the page size itself.
+*/
+juce::Rectangle<int> windowSizeFor (int contentWidth, int contentHeight,
+                                    std::optional<juce::Rectangle<int>> userArea);
+
+/** Where the window size rule learns the screen it opens on. */
+using UserAreaSource = std::function<std::optional<juce::Rectangle<int>>()>;
+
+/** The primary display's user area, or nothing when no display is known. */
+std::optional<juce::Rectangle<int>> primaryDisplayUserArea();
+
+/** Replaces the display lookup while it lives, so a test can give the editor any screen or none. */
+class ScopedUserAreaOverride
+{
+public:
+    explicit ScopedUserAreaOverride (UserAreaSource source);
+    ~ScopedUserAreaOverride();
+
+private:
+    UserAreaSource previous;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedUserAreaOverride)
+};
+
+} // namespace kvedit

@@ -1,0 +1,188 @@
+#include "EditorTestSupport.h"
+#include "ui/Colours.h"
+
+namespace
+{
+    class EditorFrame : public kvtest::EditorTest {};
+
+    juce::Rectangle<int> sizeOf (const juce::Component& c)    { return { c.getWidth(), c.getHeight() }; }
+}
+
+TEST (WindowSizeRule, FollowsTheScreenItOpensOn)
+{
+    using Area = std::optional<juce::Rectangle<int>>;
+
+    struct Case { int contentWidth, contentHeight; Area screen; int width, height; };
+
+    const Case cases[] = {
+        { 1320, 852, juce::Rectangle<int> (0, 0, 1280, 800), 1232, 704 },    // expanded page scrolls
+        { 1060, 462, juce::Rectangle<int> (0, 0, 1280, 800), 1060, 462 },    // compact page fits
+        { 1320, 852, juce::Rectangle<int> (0, 0, 2560, 1400), 1320, 852 },
+        { 1320, 852, juce::Rectangle<int> (0, 0, 640, 360), 760, 300 },      // never below the resize limits
+        { 1060, 462, juce::Rectangle<int> (100, 50, 807, 395), 760, 300 },
+        { 1320, 852, std::nullopt, 1320, 852 },                               // no display known
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto size = kvedit::windowSizeFor (c.contentWidth, c.contentHeight, c.screen);
+        EXPECT_EQ (c.width, size.getWidth()) << c.contentWidth << " on " << (c.screen ? c.screen->toString() : "none");
+        EXPECT_EQ (c.height, size.getHeight()) << c.contentWidth << " on " << (c.screen ? c.screen->toString() : "none");
+    }
+}
+
+TEST_F (EditorFrame, OpensCompactOrExpandedAsTheProcessorRemembers)
+{
+    struct Case { Area screen; bool expandedFlag; int width, height; const char* detailText; };
+
+    const Case cases[] = {
+        { juce::Rectangle<int> (0, 0, 2560, 1440), false, 1060, 462, "DETAIL" },
+        { juce::Rectangle<int> (0, 0, 2560, 1440), true, 1320, 852, "COMPACT" },
+        { juce::Rectangle<int> (0, 0, 1280, 800), true, 1232, 704, "COMPACT" },
+        { juce::Rectangle<int> (0, 0, 1280, 800), false, 1060, 462, "DETAIL" },
+        { juce::Rectangle<int> (0, 0, 700, 350), true, 760, 300, "COMPACT" },
+        { std::nullopt, true, 1320, 852, "COMPACT" },
+    };
+
+    for (const auto& c : cases)
+    {
+        userArea = c.screen;
+        processor.setUiExpanded (c.expandedFlag);
+        auto& e = openEditor();
+
+        EXPECT_EQ (juce::Rectangle<int> (c.width, c.height), sizeOf (e)) << c.width << "x" << c.height;
+        EXPECT_EQ (c.expandedFlag, e.isExpanded());
+        EXPECT_EQ (juce::String (c.detailText), button ("act:detail").getButtonText());
+        EXPECT_TRUE (e.isResizable());
+    }
+
+    // The page keeps its own size while the window shows part of it.
+    auto* page = all<kvui::ScrollPage> (*editor).getFirst();
+    ASSERT_NE (nullptr, page);
+    EXPECT_EQ (juce::Rectangle<int> (1320, 852), sizeOf (*page));
+
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (nullptr, constrainer);
+    EXPECT_EQ (760, constrainer->getMinimumWidth());
+    EXPECT_EQ (300, constrainer->getMinimumHeight());
+    EXPECT_EQ (2400, constrainer->getMaximumWidth());
+    EXPECT_EQ (1800, constrainer->getMaximumHeight());
+}
+
+TEST_F (EditorFrame, DetailTwiceReturnsToTheComputedSizeAfterADrag)
+{
+    auto& e = openEditor();
+    auto& detail = button ("act:detail");
+    auto* roomKnob = find<kvui::Knob> (e, "roomSize");
+    ASSERT_NE (nullptr, roomKnob);
+
+    e.setSize (900, 400);
+    detail.triggerClick();
+    tick (30);
+    EXPECT_TRUE (e.isExpanded());
+    EXPECT_TRUE (processor.isUiExpanded());
+    EXPECT_EQ (juce::Rectangle<int> (1232, 704), sizeOf (e));
+    EXPECT_TRUE (roomKnob->isVisible());
+    const auto roomBounds = roomKnob->getBounds();
+    EXPECT_EQ (juce::Rectangle<int> (1082, 380, 104, 116), roomBounds);
+
+    e.setSize (1500, 1000);
+    detail.triggerClick();
+    tick (30);
+    EXPECT_FALSE (e.isExpanded());
+    EXPECT_FALSE (processor.isUiExpanded());
+    EXPECT_EQ (juce::Rectangle<int> (1060, 462), sizeOf (e));
+    EXPECT_EQ (juce::String ("DETAIL"), detail.getButtonText());
+
+    // Hidden, the expanded controls keep where they were.
+    EXPECT_FALSE (roomKnob->isVisible());
+    EXPECT_EQ (roomBounds, roomKnob->getBounds());
+
+    detail.triggerClick();
+    tick (30);
+    EXPECT_EQ (juce::Rectangle<int> (1232, 704), sizeOf (e));
+}
+
+TEST_F (EditorFrame, TheFormSurvivesReopeningAndASavedProject)
+{
+    openEditor();
+    button ("act:detail").triggerClick();
+    tick (30);
+    closeEditor();
+
+    EXPECT_TRUE (openEditor().isExpanded());
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    closeEditor();
+
+    KorvaneNimbrelProcessor reloaded;
+    reloaded.setStateInformation (state.getData(), (int) state.getSize());
+    std::unique_ptr<juce::AudioProcessorEditor> reopened (reloaded.createEditorIfNeeded());
+    auto* e = dynamic_cast<KorvaneNimbrelEditor*> (reopened.get());
+    ASSERT_NE (nullptr, e);
+    EXPECT_TRUE (e->isExpanded());
+    EXPECT_EQ (juce::Rectangle<int> (1232, 704), sizeOf (*e));
+
+    // And back: compact is remembered the same way.
+    e->setExpanded (false);
+    reloaded.getStateInformation (state);
+    reloaded.editorBeingDeleted (reopened.get());
+    reopened.reset();
+
+    KorvaneNimbrelProcessor again;
+    again.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_FALSE (again.isUiExpanded());
+}
+
+TEST_F (EditorFrame, EveryControlSitsOnTheScrollingPage)
+{
+    auto& e = openEditor();
+    auto* page = all<kvui::ScrollPage> (e).getFirst();
+    ASSERT_NE (nullptr, page);
+
+    // The editor itself holds only the scroll host and the corner resizer.
+    for (auto* child : e.getChildren())
+        EXPECT_TRUE (dynamic_cast<kvui::ScrollHost*> (child) != nullptr
+                      || dynamic_cast<juce::ResizableCornerComponent*> (child) != nullptr);
+
+    for (const auto* id : { "act:preset", "act:bypass", "act:a", "act:lang", "masterPreDelay", "lfeMode",
+                            "frontEr", "surroundPreDelayLink", "heightHighCut", "act:zone3" })
+    {
+        auto* c = find (*page, id);
+        ASSERT_NE (nullptr, c) << id;
+        EXPECT_TRUE (page->isParentOf (c)) << id;
+    }
+}
+
+TEST_F (EditorFrame, PaintsTheCreamPageWithItsRulesForEachForm)
+{
+    userArea = juce::Rectangle<int> (0, 0, 2560, 1440);
+    auto& e = openEditor();
+
+    const auto shoot = [&e]
+    {
+        return e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::ARGB);
+    };
+
+    const auto near = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) < 24;
+    };
+
+    namespace Colours = kvui::Colours;
+    const auto compact = shoot();
+    ASSERT_EQ (1060, compact.getWidth());
+    EXPECT_TRUE (near (Colours::reverb, compact.getPixelAt (100, 300))) << "brand panel";
+    EXPECT_TRUE (near (Colours::cream, compact.getPixelAt (620, 215))) << "page";
+    EXPECT_TRUE (near (Colours::ink, compact.getPixelAt (700, 62))) << "rule under the top bar";
+    EXPECT_TRUE (near (Colours::ink, compact.getPixelAt (700, 462 - 68))) << "rule above the status line";
+    EXPECT_TRUE (near (Colours::cream, compact.getPixelAt (700, 346))) << "no expanded bands";
+
+    e.setExpanded (true);
+    const auto expanded = shoot();
+    ASSERT_EQ (1320, expanded.getWidth());
+    EXPECT_TRUE (near (Colours::ink, expanded.getPixelAt (700, 346))) << "rule above the zone detail";
+    EXPECT_TRUE (near (Colours::ink, expanded.getPixelAt (1200, 852 - 68))) << "rule above the status line";
+    EXPECT_TRUE (near (Colours::reverb, expanded.getPixelAt (100, 800))) << "brand panel down the whole page";
+}

@@ -1,0 +1,226 @@
+#include "EditorTestSupport.h"
+#include "editor/MeterTexts.h"
+#include "editor/PagePainter.h"
+#include "editor/ZoneTexts.h"
+#include "ui/BarMeter.h"
+#include "ui/Colours.h"
+#include "ui/Fonts.h"
+#include "ui/Typography.h"
+#include "ui/Readout.h"
+#include "ui/TopBar.h"
+
+namespace
+{
+    class EditorMeters : public kvtest::EditorTest
+    {
+    protected:
+        juce::Image page()
+        {
+            auto* p = all<kvui::ScrollPage> (*editor).getFirst();
+            return p->createComponentSnapshot (p->getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::ARGB);
+        }
+
+        /** Pixels of the area tinted towards the reverb accent; ink, mute and cream are neutral greys. */
+        static int accentPixels (const juce::Image& image, juce::Rectangle<int> area)
+        {
+            int count = 0;
+
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    if (const auto p = image.getPixelAt (x, y); (int) p.getBlue() - (int) p.getRed() > 20)
+                        ++count;
+
+            return count;
+        }
+    };
+}
+
+TEST_F (EditorMeters, C80ReadsWithOneDecimalBelow35AndAsNoReadingFrom35)
+{
+    auto& e = openEditor();
+    auto* readout = all<kvui::Readout> (e).getFirst();
+    ASSERT_NE (nullptr, readout);
+    EXPECT_EQ (juce::String ("Clarity  C80"), readout->getCaption());
+
+    struct Case { float c80; const char* value; const char* unit; };
+    const Case cases[] = {
+        { 34.95f, "35.0", "dB" },
+        { 35.0f, "\xe2\x80\x94", "" },
+        { -2.04f, "-2.0", "dB" },
+        { 36.0f, "\xe2\x80\x94", "" },
+        { std::numeric_limits<float>::quiet_NaN(), "\xe2\x80\x94", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        published().c80Db = c.c80;
+        tick();
+        EXPECT_EQ (juce::String::fromUTF8 (c.value), readout->getValueText()) << c.c80;
+        EXPECT_EQ (juce::String (c.unit), readout->getUnit()) << c.c80;
+    }
+}
+
+TEST_F (EditorMeters, TopBarStatusHidesUnderBypassAndAnnouncesThePreviewFirst)
+{
+    auto& e = openEditor();
+    auto* bar = all<kvui::TopBar> (e).getFirst();
+    ASSERT_NE (nullptr, bar);
+
+    struct Case { float bypass, binaural; bool guard; const char* text; bool active; };
+    const Case cases[] = {
+        { 1.0f, 1.0f, true, "", false },
+        { 0.0f, 1.0f, true, "BINAURAL PREVIEW \xc2\xb7 L/R ONLY", true },
+        { 0.0f, 0.0f, true, "CLARITY GUARD \xc2\xb7 ACTIVE", true },
+        { 1.0f, 0.0f, true, "", false },
+        { 0.0f, 0.0f, false, "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        setParameter ("bypass", c.bypass);
+        setParameter ("binauralPreview", c.binaural);
+        published().clarityEngaged = c.guard;
+        tick();
+        EXPECT_EQ (juce::String::fromUTF8 (c.text), bar->getStatusText()) << c.bypass << c.binaural << c.guard;
+        EXPECT_EQ (c.active, bar->isStatusActive()) << c.bypass << c.binaural << c.guard;
+    }
+}
+
+TEST_F (EditorMeters, TheGuardDuckShowsUnderTheMeterWhenCompactAndInItsSectionWhenExpanded)
+{
+    userArea = juce::Rectangle<int> (0, 0, 2560, 1440);
+    auto& e = openEditor();
+    const juce::Rectangle<int> guardLine (882, 303, 150, 14), guardState (642, 730, 300, 16);
+
+    tick();
+    const auto idleCompact = accentPixels (page(), guardLine);
+
+    published().clarityEngaged = true;
+    published().clarityReductionDb = -4.5f;
+    tick();
+    EXPECT_GT (accentPixels (page(), guardLine), idleCompact + 60) << "compact: the reduction in the reverb colour";
+    EXPECT_EQ (juce::String ("-4.5 dB duck"), kvedit::guardDuckText (-4.5f));
+
+    e.setExpanded (true);
+    tick();
+    const auto engaged = page();
+    EXPECT_LE (accentPixels (engaged, guardLine), idleCompact) << "expanded: back to the guard GR caption";
+    EXPECT_GT (accentPixels (engaged, guardState), 60);
+    EXPECT_EQ (juce::String ("GUARD ENGAGED  -4.5 dB"), kvedit::guardStateText (true, -4.5f));
+
+    published().clarityEngaged = false;
+    tick();
+    EXPECT_EQ (0, accentPixels (page(), guardState));
+    EXPECT_EQ (juce::String ("GUARD IDLE"), kvedit::guardStateText (false, -4.5f));
+}
+
+TEST_F (EditorMeters, StatusLineNamesTheLayoutChannelsAndRate)
+{
+    kvedit::MeterSnapshot s;
+    EXPECT_EQ (juce::String::fromUTF8 ("Stereo  \xc2\xb7  2 ch  \xc2\xb7  48.0 kHz"), kvedit::statusLine (s, "Stereo"));
+
+    s.channelCount = 12;
+    s.sampleRate = 44100.0f;
+    s.binauralActive = true;
+    EXPECT_EQ (juce::String::fromUTF8 ("7.1.4  \xc2\xb7  12 ch  \xc2\xb7  44.1 kHz  \xc2\xb7  binaural preview: L/R only"),
+               kvedit::statusLine (s, "7.1.4"));
+
+    EXPECT_EQ (juce::String ("50%"), kvedit::wetPercentText (50.009f));
+    EXPECT_EQ (6, kvedit::clampLayoutIndex (42));
+    EXPECT_EQ (0, kvedit::clampLayoutIndex (-3));
+}
+
+TEST_F (EditorMeters, ZoneMetersIgnoreMovesOfAHundredthAndFollowLargerOnes)
+{
+    auto& e = openEditor();
+    auto meters = all<kvui::BarMeter> (e);
+    kvui::BarMeter* front = nullptr;
+
+    for (auto* m : meters)
+        if (m->getBounds() == juce::Rectangle<int> (758, 96, 214, 12))
+            front = m;
+
+    ASSERT_NE (nullptr, front);
+    EXPECT_FLOAT_EQ (-1000.0f, front->getValue()) << "nothing shown before the first refresh";
+
+    published().zoneSharePercent[0] = 50.0f;
+    tick();
+    EXPECT_FLOAT_EQ (50.0f, front->getValue());
+
+    published().zoneSharePercent[0] = 50.009f;
+    tick();
+    EXPECT_FLOAT_EQ (50.0f, front->getValue());
+
+    published().zoneSharePercent[0] = 50.5f;
+    tick();
+    EXPECT_FLOAT_EQ (50.5f, front->getValue());
+}
+
+TEST_F (EditorMeters, ZonesTheLayoutLacksAreDrawnFaintWhileTheirMetersKeepShowing)
+{
+    auto& e = openEditor();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::create5point1());
+    layout.outputBuses.add (juce::AudioChannelSet::create5point1());
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+    processor.prepareToPlay (48000.0, 256);
+    published().zoneSharePercent[2] = 40.0f;
+    tick();
+
+    const auto image = page();
+
+    // Ink-dark pixels of each wet row's caption: Rear and Height are drawn in the hairline grey.
+    const auto darkPixels = [&image] (int zone)
+    {
+        int count = 0;
+        const auto y = 98 + 32 * zone;
+
+        for (int py = y; py < y + 20; ++py)
+            for (int px = 632; px < 758; ++px)
+                if (image.getPixelAt (px, py).getBrightness() < 0.6f)
+                    ++count;
+
+        return count;
+    };
+
+    EXPECT_GT (darkPixels (0), 10);
+    EXPECT_GT (darkPixels (1), 10);
+    EXPECT_EQ (0, darkPixels (2));
+    EXPECT_EQ (0, darkPixels (3));
+
+    kvui::BarMeter* rearMeter = nullptr;
+
+    for (auto* m : all<kvui::BarMeter> (e))
+        if (m->getBounds() == juce::Rectangle<int> (758, 160, 214, 12))
+            rearMeter = m;
+
+    ASSERT_NE (nullptr, rearMeter);
+    EXPECT_FLOAT_EQ (40.0f, rearMeter->getValue());
+}
+
+TEST (PageCaptions, LongCaptionsShrinkToTheirBoxInsteadOfLosingTheirEnd)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    const auto fullWidth = [] (const juce::String& text, float size)
+    {
+        return kvui::measureText (kvui::Fonts::get().sans (size, false, 0.14f), text.toUpperCase());
+    };
+
+    struct Case { juce::String text; float width, size; };
+    const Case cases[] = {
+        { kvedit::zoneWetCaption (3, 5), 126.0f, 10.5f },           // four height speakers
+        { kvedit::zoneDetailCaption (true), 812.0f, 11.0f },
+        { kvedit::fixedPageTexts()[12], 424.0f, 11.0f },           // the clarity guard's explanation
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_GT (fullWidth (c.text, c.size), c.width) << c.text << ": fits as it is, nothing to mend";
+        const auto fitted = kvedit::captionSizeToFit (c.text, c.width, c.size);
+        EXPECT_LE (fullWidth (c.text, fitted), c.width + 0.5f) << c.text;
+        EXPECT_GT (fitted, 0.75f * c.size) << c.text << ": still readable";
+    }
+
+    // Captions that fit keep their size.
+    EXPECT_FLOAT_EQ (10.5f, kvedit::captionSizeToFit (kvedit::zoneWetCaption (2, 5), 126.0f, 10.5f));
+}
