@@ -188,6 +188,20 @@ namespace
         return juce::parseXML (text);
     }
 
+    /** Our states hold no binary values. The framework's conversion turns an
+        attribute named "base64:..." into one and takes the size from the text in
+        front of its first dot, unchecked: "-15." asks for all the memory there is.
+        Such attributes go before the conversion sees them. */
+    void removeBinaryAttributes (juce::XmlElement& element)
+    {
+        for (int i = element.getNumAttributes(); --i >= 0;)
+            if (element.getAttributeName (i).startsWith ("base64:"))
+                element.removeAttribute (element.getAttributeName (i));
+
+        for (auto* child : element.getChildIterator())
+            removeBinaryAttributes (*child);
+    }
+
     /** Value trees have no text; the framework's conversion refuses text elements. */
     void removeTextElements (juce::XmlElement& element)
     {
@@ -361,6 +375,7 @@ std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
         return {};
 
     removeTextElements (*xml);
+    removeBinaryAttributes (*xml);
     auto stored = juce::ValueTree::fromXml (*xml);
     xml.reset();
     keepFirstOfEachProperty (stored);

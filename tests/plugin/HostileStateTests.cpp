@@ -225,6 +225,14 @@ namespace
             loads (juce::String ("dryWet value \"") + text + "\"", document (param ("dryWet", text)), plainIs ("dryWet", expected));
 
         loads ("binary value", document ("<PARAM id=\"dryWet\" base64:value=\"AAAAAAAA\"/>"), plainIs ("dryWet", 35.0f));
+
+        // The framework reads a binary value's size from the text before the dot, unchecked.
+        for (const auto* binary : { "-15.0", "99999999999999999999.AAAA", "4294967295.", "4.AAAAAA" })
+            loads (juce::String ("binary value ") + binary,
+                   document (juce::String ("<PARAM id=\"dryWet\" base64:value=\"") + binary + "\"/>"
+                             + "<AB active=\"0\"><SLOT index=\"0\" valid=\"1\" base64:dryWet=\"" + binary + "\"/></AB>",
+                             juce::String ("base64:uiExpanded=\"") + binary + "\""),
+                   plainIs ("dryWet", 35.0f));
         loads ("no value", document ("<PARAM id=\"dryWet\"/>" + param ("roomSize", "1.2")),
                both (plainIs ("dryWet", 35.0f), plainIs ("roomSize", 1.2f)));
         loads ("no id", document ("<PARAM value=\"80\"/>" + param ("roomSize", "1.2")),
