@@ -54,33 +54,33 @@ namespace
 
         return presetChoices();
     }
+}
 
-    std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterInfo& info, const ParameterSnapshot& defaults)
+std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterInfo& info)
+{
+    // Everything but the preset choice and the pre-delay link starts where the first preset puts it.
+    const auto defaultValue = hostValueIn (kPresets[0].snapshot, info);
+
+    switch (info.kind)
     {
-        // Everything but the preset choice and the pre-delay link starts where the first preset puts it.
-        const auto defaultValue = hostValueIn (defaults, info);
+        case ParameterKind::toggle:
+            return std::make_unique<juce::AudioParameterBool> (pid (info.id), info.name, defaultValue > 0.5f);
 
-        switch (info.kind)
-        {
-            case ParameterKind::toggle:
-                return std::make_unique<juce::AudioParameterBool> (pid (info.id), info.name, defaultValue > 0.5f);
+        case ParameterKind::choice:
+            return std::make_unique<juce::AudioParameterChoice> (pid (info.id), info.name, choicesFor (info.param),
+                                                                 static_cast<int> (defaultValue));
 
-            case ParameterKind::choice:
-                return std::make_unique<juce::AudioParameterChoice> (pid (info.id), info.name, choicesFor (info.param),
-                                                                     static_cast<int> (defaultValue));
-
-            case ParameterKind::number:
-            case ParameterKind::level:
-                break;
-        }
-
-        const auto& r = info.range;
-        return std::make_unique<juce::AudioParameterFloat> (pid (info.id), info.name,
-                                                            juce::NormalisableRange<float> (r.start, r.end, r.interval, r.skew),
-                                                            defaultValue,
-                                                            info.kind == ParameterKind::level ? levelAttributes()
-                                                                                              : numberAttributes (info.unit, info.decimals));
+        case ParameterKind::number:
+        case ParameterKind::level:
+            break;
     }
+
+    const auto& r = info.range;
+    return std::make_unique<juce::AudioParameterFloat> (pid (info.id), info.name,
+                                                        juce::NormalisableRange<float> (r.start, r.end, r.interval, r.skew),
+                                                        defaultValue,
+                                                        info.kind == ParameterKind::level ? levelAttributes()
+                                                                                          : numberAttributes (info.unit, info.decimals));
 }
 
 juce::StringArray presetChoices()
@@ -99,7 +99,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
     for (const auto& info : parameterTable())
-        layout.add (createParameter (info, kPresets[0].snapshot));
+        layout.add (createParameter (info));
 
     return layout;
 }

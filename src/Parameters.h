@@ -29,6 +29,9 @@ extern const char* const kZoneNames[4];
 /** The five factory preset names followed by "Custom". */
 juce::StringArray presetChoices();
 
+/** One host parameter as its table row describes it. */
+std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterInfo& info);
+
 /** The 45 host parameters in host order: 19 globals, then the four zones. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

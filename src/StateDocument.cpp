@@ -31,11 +31,86 @@ namespace
     constexpr int maxElements = 512;
     constexpr int maxEquals = 4096;
 
-    /** True when the text stays within what a state of this plug-in can hold. Two
+    /** Well-formed UTF-8 up to the end or the first zero byte, where the framework's
+        reading stops too. Its own check lets overlong forms and surrogates through,
+        which it then writes back as bytes it refuses: a state holding one would load
+        once and never again after the next save. */
+    bool isStrictUtf8 (const char* text, int length) noexcept
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+
+        for (int i = 0; i < length && bytes[i] != 0;)
+        {
+            const auto lead = bytes[i];
+
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            int extra = 0;
+            unsigned char low = 0x80, high = 0xbf;   // the range of the first continuation byte
+
+            if (lead >= 0xc2 && lead <= 0xdf)        extra = 1;
+            else if (lead == 0xe0)                   { extra = 2; low = 0xa0; }
+            else if (lead == 0xed)                   { extra = 2; high = 0x9f; }   // no surrogates
+            else if (lead >= 0xe1 && lead <= 0xef)   extra = 2;
+            else if (lead == 0xf0)                   { extra = 3; low = 0x90; }
+            else if (lead == 0xf4)                   { extra = 3; high = 0x8f; }   // up to U+10FFFF
+            else if (lead >= 0xf1 && lead <= 0xf3)   extra = 3;
+            else                                     return false;
+
+            if (i + extra >= length)
+                return false;   // cut off by the end
+
+            for (int k = 1; k <= extra; ++k)
+            {
+                const auto b = bytes[i + k];
+
+                if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xbf))
+                    return false;
+            }
+
+            i += extra + 1;
+        }
+
+        return true;
+    }
+
+    /** A numeric character reference ("&#...;" or "&#x...;") the text can hold and a
+        save can write again: not zero, not a surrogate, within Unicode. */
+    bool isWritableCharacterReference (juce::CharPointer_UTF8 p) noexcept
+    {
+        const auto hex = *p == 'x' || *p == 'X';
+
+        if (hex)
+            ++p;
+
+        juce::int64 code = 0;
+        int digits = 0;
+
+        for (;; ++p)
+        {
+            const auto value = hex ? juce::CharacterFunctions::getHexDigitValue (*p)
+                                   : (p.isDigit() ? static_cast<int> (*p - '0') : -1);
+
+            if (value < 0 || ++digits > 8)
+                break;
+
+            code = code * (hex ? 16 : 10) + value;
+        }
+
+        // Anything malformed is left to the parser, which refuses it.
+        return digits == 0 || (code != 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff));
+    }
+
+    /** True when the text stays within what a state of this plug-in can hold. Three
         more constructs no state of ours contains are refused: a document type
-        declaration, whose entities could expand into elements without limit, and a
+        declaration, whose entities could expand into elements without limit; a
         processing instruction inside the document, which followed by text sends
-        the framework's parser round in a loop for ever. */
+        the framework's parser round in a loop for ever; and a character reference
+        to no character, which would be saved as bytes no reader takes. */
     bool isWithinStateLimits (const juce::String& text)
     {
         int elements = 0;
@@ -46,7 +121,12 @@ namespace
         {
             const auto c = p.getAndAdvance();
 
-            if (c == '=')
+            if (c == '&' && *p == '#')
+            {
+                if (! isWritableCharacterReference (p + 1))
+                    return false;
+            }
+            else if (c == '=')
             {
                 if (++equals > maxEquals)
                     return false;
@@ -96,7 +176,7 @@ namespace
 
         // The parser's two ways of stepping through UTF-8 disagree on broken
         // sequences and then read past the end of the text: damaged text is refused.
-        if (! juce::CharPointer_UTF8::isValidString (bytes, length))
+        if (! isStrictUtf8 (bytes, length))
             return {};
 
         const auto text = juce::String::fromUTF8 (bytes, length);
@@ -104,7 +184,22 @@ namespace
         if (! isWithinStateLimits (text))
             return {};
 
-        return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+        // The same parse as juce::AudioProcessor::getXmlFromBinary, on the text already decoded.
+        return juce::parseXML (text);
+    }
+
+    /** Our states hold no binary values. The framework's conversion turns an
+        attribute named "base64:..." into one and takes the size from the text in
+        front of its first dot, unchecked: "-15." asks for all the memory there is.
+        Such attributes go before the conversion sees them. */
+    void removeBinaryAttributes (juce::XmlElement& element)
+    {
+        for (int i = element.getNumAttributes(); --i >= 0;)
+            if (element.getAttributeName (i).startsWith ("base64:"))
+                element.removeAttribute (element.getAttributeName (i));
+
+        for (auto* child : element.getChildIterator())
+            removeBinaryAttributes (*child);
     }
 
     /** Value trees have no text; the framework's conversion refuses text elements. */
@@ -204,9 +299,9 @@ namespace
 
     /** Leaves a known parameter's stored value a number inside its range, or takes
         it away so that the parameter falls back to its default. */
-    void cleanParameterValue (juce::ValueTree& child, const juce::AudioProcessorValueTreeState& parameters)
+    void cleanParameterValue (juce::ValueTree& child, const ParameterLookup& findParameter)
     {
-        const auto* parameter = parameters.getParameter (child.getProperty (idKey).toString());
+        const auto* parameter = findParameter (child.getProperty (idKey).toString());
 
         if (parameter == nullptr)
             return;
@@ -267,13 +362,20 @@ juce::ValueTree buildStateDocument (juce::ValueTree parameterState, const SavedS
 std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
                                               const juce::AudioProcessorValueTreeState& parameters)
 {
+    return readStateDocument (data, sizeInBytes, parameters.state.getType(),
+                              [&parameters] (const juce::String& id) { return parameters.getParameter (id); });
+}
+
+std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes, const juce::Identifier& rootType,
+                                              const ParameterLookup& findParameter)
+{
     auto xml = parseStateXml (data, sizeInBytes);
-    const auto rootType = parameters.state.getType();
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootType.toString()))
         return {};
 
     removeTextElements (*xml);
+    removeBinaryAttributes (*xml);
     auto stored = juce::ValueTree::fromXml (*xml);
     xml.reset();
     keepFirstOfEachProperty (stored);
@@ -281,9 +383,9 @@ std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
     LoadedState loaded;
     loaded.uiExpanded = readBool (stored.getProperty (uiExpandedKey));
     loaded.referenceReverbTimeSec = readWithinRange (stored.getProperty (referenceReverbTimeKey),
-                                                     parameters.getParameter (parameterId (Param::masterReverbTime)));
+                                                     findParameter (parameterId (Param::masterReverbTime)));
     loaded.referencePreDelayMs = readWithinRange (stored.getProperty (referencePreDelayKey),
-                                                  parameters.getParameter (parameterId (Param::masterPreDelay)));
+                                                  findParameter (parameterId (Param::masterPreDelay)));
 
     // Rebuilt under the tree's own type, so a root spelled in another case is saved
     // correctly next time.
@@ -292,7 +394,7 @@ std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
 
     juce::var presetDefault (0.0);
 
-    if (const auto* preset = parameters.getParameter (parameterId (Param::preset)))
+    if (const auto* preset = findParameter (parameterId (Param::preset)))
         presetDefault = static_cast<double> (preset->convertFrom0to1 (preset->getDefaultValue()));
 
     auto presetValue = presetDefault;
@@ -311,7 +413,7 @@ std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
         }
 
         // The tree binds any child by its "id", whatever its type; the last one counts.
-        cleanParameterValue (child, parameters);
+        cleanParameterValue (child, findParameter);
 
         if (child.getProperty (idKey).toString() == parameterId (Param::preset))
             presetValue = child.getProperty (valueKey, presetDefault);
@@ -319,7 +421,7 @@ std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
         loaded.parameterState.appendChild (child, nullptr);
     }
 
-    if (const auto* preset = parameters.getParameter (parameterId (Param::preset)))
+    if (const auto* preset = findParameter (parameterId (Param::preset)))
         loaded.presetIndex = static_cast<int> (preset->convertFrom0to1 (preset->convertTo0to1 (static_cast<float> (presetValue))));
 
     return loaded;

@@ -5,6 +5,7 @@
 #include "ui/ABState.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace kvnb
@@ -63,6 +64,14 @@ juce::ValueTree buildStateDocument (juce::ValueTree parameterState, const SavedS
     elements or attributes, or a document type declaration). */
 std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes,
                                               const juce::AudioProcessorValueTreeState& parameters);
+
+/** The parameter with an identifier, or null; the reader takes ranges from it. */
+using ParameterLookup = std::function<const juce::RangedAudioParameter* (const juce::String&)>;
+
+/** The same reader on parameters that need no processor: the root type the
+    document must have, and a lookup of the parameters by identifier. */
+std::optional<LoadedState> readStateDocument (const void* data, int sizeInBytes, const juce::Identifier& rootType,
+                                              const ParameterLookup& findParameter);
 
 /** Restores both slots and the active slot from a stored "AB" element. Without
     one, both slots become invalid and A active. A slot the element does not name

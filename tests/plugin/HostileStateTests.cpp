@@ -1,6 +1,8 @@
 #include "FactoryPresets.h"
 #include "StateTestSupport.h"
 
+#include <cstring>
+
 // A state is outside data: a host may hand back anything, from a truncated chunk
 // to a crafted document. Whatever arrives, the instance must keep working with
 // every parameter finite and inside its range and clean A/B slots.
@@ -183,6 +185,33 @@ namespace
             ignored ("over-long markup", withRawText (static_cast<const char*> (text.getData()), text.getDataSize()));
         }
 
+        {
+            // Forms the framework's check lets through but writes back as bytes no reader
+            // takes: loaded once, such a state would be lost at the next save.
+            const char* const unwritable[] = {
+                "<PAR\xc0\xb2 id=\"x\"/>",                       // over-long encoding in a name
+                "<PARAM id=\"dryWet\" note=\"\xed\xa0\x80\"/>",    // a surrogate's bytes
+                "<PARAM id=\"x\" value=\"\xf4\x90\x80\x80\"/>",   // beyond U+10FFFF
+            };
+
+            for (const auto* piece : unwritable)
+            {
+                juce::MemoryOutputStream text;
+                text << declaration << "<PARAMETERS>" << param ("dryWet", "20") << piece << "</PARAMETERS>";
+                ignored (juce::String ("unwritable UTF-8 ") + juce::String::toHexString (piece, (int) std::strlen (piece)),
+                         withRawText (static_cast<const char*> (text.getData()), text.getDataSize()));
+            }
+
+            for (const auto* reference : { "&#xD800;", "&#57343;", "&#0;", "&#x110000;" })
+                ignored (juce::String ("character reference ") + reference,
+                         wrap (document (param ("dryWet", "20"), juce::String ("uiExpanded=\"") + reference + "\"")));
+
+            loads ("characters and references a save writes again",
+                   juce::String::fromUTF8 ("<?xml version=\"1.0\"?><PARAMETERS note=\"caf\xc3\xa9 &#233; &#x1F3B5; &#10;\">")
+                       + param ("dryWet", "20") + "</PARAMETERS>",
+                   plainIs ("dryWet", 20.0f));
+        }
+
         // Parameter values.
         const std::pair<const char*, float> dryWetValues[] = {
             { "nan", 35.0f }, { "NaN", 35.0f }, { "inf", 35.0f }, { "-inf", 35.0f }, { "1e999", 35.0f },
@@ -196,6 +225,14 @@ namespace
             loads (juce::String ("dryWet value \"") + text + "\"", document (param ("dryWet", text)), plainIs ("dryWet", expected));
 
         loads ("binary value", document ("<PARAM id=\"dryWet\" base64:value=\"AAAAAAAA\"/>"), plainIs ("dryWet", 35.0f));
+
+        // The framework reads a binary value's size from the text before the dot, unchecked.
+        for (const auto* binary : { "-15.0", "99999999999999999999.AAAA", "4294967295.", "4.AAAAAA" })
+            loads (juce::String ("binary value ") + binary,
+                   document (juce::String ("<PARAM id=\"dryWet\" base64:value=\"") + binary + "\"/>"
+                             + "<AB active=\"0\"><SLOT index=\"0\" valid=\"1\" base64:dryWet=\"" + binary + "\"/></AB>",
+                             juce::String ("base64:uiExpanded=\"") + binary + "\""),
+                   plainIs ("dryWet", 35.0f));
         loads ("no value", document ("<PARAM id=\"dryWet\"/>" + param ("roomSize", "1.2")),
                both (plainIs ("dryWet", 35.0f), plainIs ("roomSize", 1.2f)));
         loads ("no id", document ("<PARAM value=\"80\"/>" + param ("roomSize", "1.2")),

@@ -175,7 +175,7 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, RenderOptions
             if (value != "16" && value != "24" && value != "32")
                 return juce::Result::fail ("--bits takes 16 or 24 (dithered integer) or 32 (float), got '" + value + "'");
 
-            options.bitsPerSample = value.getIntValue();
+            options.bitsPerSample = static_cast<int> (scanWholeNumber ({ value.toRawUTF8(), value.getNumBytesAsUTF8() }, 32).value_or (0));
         }
         else if (option == "--tail")
         {
