@@ -177,47 +177,30 @@ void BinauralPreview::renderEarsInPasses (float* const* outputs, int count, int 
     // Each read becomes its channel's contribution to the ear: through the head
     // shadow on the far side, whose recurrences run side by side so their latencies
     // overlap, and straight on the near side.
-    struct Side
-    {
-        float* read;
-        double* state;
-        double coefficient, shadow, gain;
-    };
-
-    std::array<Side, 2 * kMaxChannels> shaded;
-    size_t numShaded = 0;
+    std::array<ShadowLane, 2 * kMaxChannels> shaded;
+    int numShaded = 0;
 
     for (int u = 0; u < numUsed; ++u)
     {
         const auto k = used[static_cast<size_t> (u)];
         auto& ch = channels[static_cast<size_t> (k)];
-        const Side sides[] = { { readLeft.data() + k * stride, &ch.shadowStateLeft, ch.shadowCoefficient, ch.shadowLeft, ch.gainLeft * kEarGain },
-                               { readRight.data() + k * stride, &ch.shadowStateRight, ch.shadowCoefficient, ch.shadowRight, ch.gainRight * kEarGain } };
+        const ShadowLane sides[] = { { readLeft.data() + k * stride, &ch.shadowStateLeft, ch.shadowCoefficient, ch.shadowLeft, ch.gainLeft * kEarGain },
+                                     { readRight.data() + k * stride, &ch.shadowStateRight, ch.shadowCoefficient, ch.shadowRight, ch.gainRight * kEarGain } };
 
         for (const auto& side : sides)
         {
-            if (side.shadow > 1.0e-4)
+            if (side.share > 1.0e-4)
             {
-                shaded[numShaded++] = side;
+                shaded[static_cast<size_t> (numShaded++)] = side;
                 continue;
             }
 
             for (int n = 0; n < length; ++n)
-                side.read[n] = static_cast<float> (static_cast<double> (side.read[n]) * side.gain);
+                side.signal[n] = static_cast<float> (static_cast<double> (side.signal[n]) * side.gain);
         }
     }
 
-    for (int n = 0; n < length; ++n)
-        for (size_t i = 0; i < numShaded; ++i)
-        {
-            auto& side = shaded[i];
-            double x = side.read[n];
-            auto state = *side.state + (x - *side.state) * side.coefficient;
-            state = std::abs (state) < 1.0e-24 ? 0.0 : state;
-            *side.state = state;
-            x += (state - x) * side.shadow;
-            side.read[n] = static_cast<float> (x * side.gain);
-        }
+    kernels->shadows (shaded.data(), numShaded, length);
 
     // The ear sums, a channel at a time in channel order, every sample on its own.
     for (int u = 0; u < numUsed; ++u)

@@ -727,6 +727,84 @@ static void sections (SectionLane* lanes, int numLanes, int numSamples, bool res
 }
 
 //==============================================================================
+static void shadows (ShadowLane* lanes, int numLanes, int numSamples) noexcept
+{
+    // Each one-pole is a short dependency chain per sample: groups of four lanes
+    // side by side, four samples of each lane loaded and stored at once.
+   #if defined (__AVX2__)
+    constexpr int groupsPerPass = 3;
+   #else
+    constexpr int groupsPerPass = 2;
+   #endif
+
+    for (int base = 0; base < numLanes; base += 4 * groupsPerPass)
+    {
+        const int groups = lesser ((numLanes - base + 3) / 4, groupsPerPass);
+
+        ShadowLane* lane[groupsPerPass][4];
+        int count[groupsPerPass];
+        f64x4 state[groupsPerPass], coefficient[groupsPerPass], share[groupsPerPass], gain[groupsPerPass];
+
+        for (int g = 0; g < groups; ++g)
+        {
+            // Missing lanes repeat the group's last one and are never stored.
+            const int first = base + 4 * g;
+            count[g] = lesser (numLanes - first, 4);
+
+            for (int k = 0; k < 4; ++k)
+            {
+                auto* l = lane[g][k] = &lanes[first + lesser (k, count[g] - 1)];
+                state[g][k] = *l->state;
+                coefficient[g][k] = l->coefficient;
+                share[g][k] = l->share;
+                gain[g][k] = l->gain;
+            }
+        }
+
+        const auto step = [&] (int g, f64x4 x) noexcept
+        {
+            state[g] = flush (state[g] + (x - state[g]) * coefficient[g], 1.0e-24);
+            return toFloat ((x + (state[g] - x) * share[g]) * gain[g]);
+        };
+
+        int n = 0;
+
+        for (; n + 4 <= numSamples; n += 4)
+            for (int g = 0; g < groups; ++g)
+            {
+                f32x4 row[4], column[4];
+
+                for (int k = 0; k < 4; ++k)
+                    __builtin_memcpy (&row[k], lane[g][k]->signal + n, sizeof row[k]);
+
+                transpose (row, column);
+
+                for (int i = 0; i < 4; ++i)
+                    column[i] = step (g, toDouble (column[i]));
+
+                transpose (column, row);
+
+                for (int k = 0; k < count[g]; ++k)
+                    __builtin_memcpy (lane[g][k]->signal + n, &row[k], sizeof row[k]);
+            }
+
+        for (; n < numSamples; ++n)
+            for (int g = 0; g < groups; ++g)
+            {
+                const auto y = step (g, toDouble (f32x4 { lane[g][0]->signal[n], lane[g][1]->signal[n],
+                                                          lane[g][2]->signal[n], lane[g][3]->signal[n] }));
+
+                for (int k = 0; k < count[g]; ++k)
+                    lane[g][k]->signal[n] = y[k];
+            }
+
+        for (int g = 0; g < groups; ++g)
+            for (int k = 0; k < count[g]; ++k)
+                *lane[g][k]->state = state[g][k];
+    }
+}
+
+//==============================================================================
 static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* outputs,
                          int numOutputs, int numSamples) noexcept
 {
@@ -1185,6 +1263,6 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
 #undef KVNB_INLINE
 
 extern const SimdKernels kernels;
-const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, sections, readTap, mixOutput, preDelay };
+const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, sections, shadows, readTap, mixOutput, preDelay };
 
 } // namespace kvnb::KVNB_SIMD_NAMESPACE

@@ -49,6 +49,15 @@ struct SectionLane
     double* secondState;                     // null in every lane of a call: the first section alone
 };
 
+/** A one-pole low-pass that takes a share of a signal, in place, then a gain: the
+    far ear's head shadow on one channel's read. */
+struct ShadowLane
+{
+    float* signal;                           // in place
+    double* state;                           // advanced
+    double coefficient, share, gain;
+};
+
 struct SimdKernels
 {
     SimdPath path;
@@ -66,6 +75,10 @@ struct SimdKernels
     /** Any number of section chains over numSamples, several at a time. Each signal
         becomes the chain's output, or with a residual cut c, x - c * output. */
     void (*sections) (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept;
+
+    /** Any number of head shadows over numSamples, several at a time: per sample
+        s += (x - s) * coefficient, |s| < 1e-24 as 0, y = (x + (s - x) * share) * gain. */
+    void (*shadows) (ShadowLane* lanes, int numLanes, int numSamples) noexcept;
 
     /** Reads numSamples at one delay behind positions first, first + 1, ... (masked),
         from slots already written; the caller keeps the run clear of the writes. */

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -260,6 +261,66 @@ TEST (SimdKernels, SectionLanesMatchTheBiquads)
                     EXPECT_TRUE (sameBits (expected[static_cast<size_t> (k)], actual[static_cast<size_t> (k)]))
                         << simd::nameOf (path) << ", " << numLanes << " lanes, lane " << k << ", mode " << mode;
             }
+}
+
+TEST (SimdKernels, ShadowLanesMatchTheOnePole)
+{
+    for (const auto path : vectorPaths())
+        for (const int numLanes : { 1, 3, 4, 5, 10, 13 })
+        {
+            std::vector<std::vector<float>> expected, actual;
+            std::vector<double> states (static_cast<size_t> (numLanes), 0.0);
+            std::vector<ShadowLane> lanes;
+
+            for (int k = 0; k < numLanes; ++k)
+            {
+                expected.push_back (noise (700, static_cast<std::uint32_t> (k + 20)));
+
+                // A silent stretch drives the state into the flush.
+                for (size_t n = 200; n < 650; ++n)
+                    expected.back()[n] = 0.0f;
+            }
+
+            actual = expected;
+
+            for (int k = 0; k < numLanes; ++k)
+            {
+                const auto coefficient = 0.05 + 0.07 * k, share = 0.85 * (k + 1) / (numLanes + 1), gain = 0.3 + 0.05 * k;
+                const auto i = static_cast<size_t> (k);
+                double state = 0.0;
+
+                for (auto& v : expected[i])
+                {
+                    double x = v;
+                    state += (x - state) * coefficient;
+                    if (std::abs (state) < 1.0e-24) state = 0.0;
+                    x += (state - x) * share;
+                    v = static_cast<float> (x * gain);
+                }
+
+                lanes.push_back ({ actual[i].data(), &states[i], coefficient, share, gain });
+            }
+
+            // Lengths off the vector width, so both the four-sample blocks and the tail
+            // run, and the states carry over between calls.
+            int done = 0;
+
+            for (const int length : { 401, 3, 296 })
+            {
+                simd::kernelsFor (path)->shadows (lanes.data(), numLanes, length);
+
+                for (auto& lane : lanes)
+                    lane.signal += length;
+
+                done += length;
+            }
+
+            ASSERT_EQ (done, 700);
+
+            for (int k = 0; k < numLanes; ++k)
+                EXPECT_TRUE (sameBits (expected[static_cast<size_t> (k)], actual[static_cast<size_t> (k)]))
+                    << simd::nameOf (path) << ", " << numLanes << " lanes, lane " << k;
+        }
 }
 
 TEST (SimdKernels, TheEnvironmentForcesAPathTheProcessorRuns)
