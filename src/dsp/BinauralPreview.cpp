@@ -165,8 +165,19 @@ void BinauralPreview::renderEarsInPasses (float* const* outputs, int count, int 
             const auto run = std::min (length - start, runLimit);
             const auto first = (line.writeIndex + 1) & line.mask;
 
-            for (int n = 0; n < run; ++n)
-                line.push (std::abs (y[start + n]) < 1.0e-20f ? 0.0f : y[start + n]);
+            // What push does sample by sample, in the run's stretches between wraps.
+            for (int n = 0; n < run;)
+            {
+                const auto stretch = std::min (run - n, line.size - line.writeIndex);
+                auto* slot = line.buffer.data() + line.writeIndex;
+                const auto* from = y + start + n;
+
+                for (int i = 0; i < stretch; ++i)
+                    slot[i] = std::abs (from[i]) < 1.0e-20f ? 0.0f : from[i];
+
+                line.writeIndex = (line.writeIndex + stretch) & line.mask;
+                n += stretch;
+            }
 
             kernels->readTap (line.buffer.data(), line.size, line.mask, first, ch.delayLeft, readLeft.data() + k * stride + start, run);
             kernels->readTap (line.buffer.data(), line.size, line.mask, first, ch.delayRight, readRight.data() + k * stride + start, run);
@@ -263,12 +274,18 @@ void BinauralPreview::render (float* const* outputs, int numChannels, int numSam
 
         const float* ear = c == 0 ? earLeft.data() : (c == 1 ? earRight.data() : nullptr);
 
+        // The blend in one pass the compiler can widen, then the limiter where it is
+        // not transparent.
+        if (ear != nullptr)
+            for (int n = 0; n < length; ++n)
+                out[n] = out[n] * dry + ear[n] * wet;
+        else
+            for (int n = 0; n < length; ++n)
+                out[n] = out[n] * dry + 0.0f * wet;
+
         for (int n = 0; n < length; ++n)
-        {
-            const auto e = ear != nullptr ? ear[n] : 0.0f;
-            const auto v = out[n] * dry + e * wet;
-            out[n] = std::abs (v) <= 0.9f ? v : limit (v);   // the limiter's transparent range inline
-        }
+            if (! (std::abs (out[n]) <= 0.9f))
+                out[n] = limit (out[n]);
     }
 }
 
