@@ -26,10 +26,12 @@ document_corpus="$build_dir/corpus-document"
 mkdir -p "$corpus" "$document_corpus"
 
 export UBSAN_OPTIONS=print_stacktrace=1
-options=(-dict=tests/fuzz/state.dict -max_len=65536 -timeout=10 -rss_limit_mb=4096
+options=(-dict=tests/fuzz/state.dict -timeout=10 -rss_limit_mb=4096
          -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build_dir/")
 
-KVNB_FUZZ_SEED_DIR="$corpus" "$build_dir/KorvaneNimbrelStateFuzzer" "$corpus" "${options[@]}"
+KVNB_FUZZ_SEED_DIR="$corpus" "$build_dir/KorvaneNimbrelStateFuzzer" "$corpus" -max_len=65536 "${options[@]}"
 
-# New inputs go to its own folder; the processor corpus only seeds it.
-"$build_dir/KorvaneNimbrelStateDocumentFuzzer" "$document_corpus" "$corpus" "${options[@]}"
+# New inputs go to its own folder; the processor corpus only seeds it. A saved state
+# with both A/B slots filled is about 5 KB: 16 KB leaves room for longer names and
+# values and still reaches the reader's element and attribute limits.
+"$build_dir/KorvaneNimbrelStateDocumentFuzzer" "$document_corpus" "$corpus" -max_len=16384 "${options[@]}"
