@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the two state fuzzers with clang (libFuzzer, address and undefined-behaviour
 # sanitizers) and runs each for a bounded time: the processor-level one, then the
-# document reader alone, which starts from the processor fuzzer's corpus. Exits
+# document reader alone, first from its dictionary only and then from the processor
+# fuzzer's corpus. Exits
 # non-zero when either finds a crash, a hang or a broken invariant; the input that
 # did it lands in the build folder.
 #   KVNB_FUZZ_SECONDS    run time of each fuzzer (default 60)
@@ -23,13 +24,23 @@ cmake --build "$build_dir" -j "$jobs" --target KorvaneNimbrelStateFuzzer Korvane
 
 corpus="$build_dir/corpus"
 document_corpus="$build_dir/corpus-document"
-mkdir -p "$corpus" "$document_corpus"
+short_corpus="$build_dir/corpus-document-short"
+mkdir -p "$corpus" "$document_corpus" "$short_corpus"
 
 export UBSAN_OPTIONS=print_stacktrace=1
-options=(-dict=tests/fuzz/state.dict -max_len=65536 -timeout=10 -rss_limit_mb=4096
-         -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build_dir/")
+options=(-dict=tests/fuzz/state.dict -timeout=10 -rss_limit_mb=4096
+         -print_final_stats=1 -artifact_prefix="$build_dir/")
 
-KVNB_FUZZ_SEED_DIR="$corpus" "$build_dir/KorvaneNimbrelStateFuzzer" "$corpus" "${options[@]}"
+KVNB_FUZZ_SEED_DIR="$corpus" "$build_dir/KorvaneNimbrelStateFuzzer" "$corpus" -max_len=65536 -max_total_time="$seconds" "${options[@]}"
 
-# New inputs go to its own folder; the processor corpus only seeds it.
-"$build_dir/KorvaneNimbrelStateDocumentFuzzer" "$document_corpus" "$corpus" "${options[@]}"
+# The document reader's minute comes in two halves. The first grows a corpus of its own
+# from the dictionary alone: small inputs run tens of thousands of times a second and find
+# faults in short or truncated documents (a cut-off character reference) within seconds,
+# which full states hide. The second starts from the processor corpus's whole saved
+# states, A/B slots and all. New inputs go to its own folder; the processor corpus only
+# seeds it. A state with both slots filled is about 5 KB: 16 KB leaves room for longer
+# names and values and still reaches the reader's element and attribute limits.
+first_half=$(( (seconds + 1) / 2 ))
+second_half=$(( seconds - first_half > 0 ? seconds - first_half : 1 ))
+"$build_dir/KorvaneNimbrelStateDocumentFuzzer" "$short_corpus" -max_len=16384 -max_total_time="$first_half" "${options[@]}"
+"$build_dir/KorvaneNimbrelStateDocumentFuzzer" "$document_corpus" "$corpus" "$short_corpus" -max_len=16384 -max_total_time="$second_half" "${options[@]}"

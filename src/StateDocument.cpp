@@ -3,6 +3,8 @@
 #include "ParameterTable.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <set>
 
 namespace kvnb
@@ -38,9 +40,23 @@ namespace
     bool isStrictUtf8 (const char* text, int length) noexcept
     {
         const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+        constexpr std::uint64_t lowBits = 0x0101010101010101u, highBits = 0x8080808080808080u;
 
         for (int i = 0; i < length && bytes[i] != 0;)
         {
+            // A state is nearly all ASCII: eight bytes with no high bit and no zero step at once.
+            if (i + 8 <= length)
+            {
+                std::uint64_t word;
+                std::memcpy (&word, bytes + i, sizeof (word));
+
+                if (((word | (word - lowBits)) & highBits) == 0)
+                {
+                    i += 8;
+                    continue;
+                }
+            }
+
             const auto lead = bytes[i];
 
             if (lead < 0x80)
@@ -79,7 +95,9 @@ namespace
     }
 
     /** A numeric character reference ("&#...;" or "&#x...;") the text can hold and a
-        save can write again: not zero, not a surrogate, within Unicode. */
+        save can write again: digits closed by ';', not zero, not a surrogate, within
+        Unicode. The parser steps over whatever ends a malformed one, the end of the
+        text included, and reads on beyond it. */
     bool isWritableCharacterReference (juce::CharPointer_UTF8 p) noexcept
     {
         const auto hex = *p == 'x' || *p == 'X';
@@ -95,14 +113,16 @@ namespace
             const auto value = hex ? juce::CharacterFunctions::getHexDigitValue (*p)
                                    : (p.isDigit() ? static_cast<int> (*p - '0') : -1);
 
-            if (value < 0 || ++digits > 8)
+            if (value < 0)
                 break;
+
+            if (++digits > 8)
+                return false;
 
             code = code * (hex ? 16 : 10) + value;
         }
 
-        // Anything malformed is left to the parser, which refuses it.
-        return digits == 0 || (code != 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff));
+        return digits > 0 && *p == ';' && code != 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
     }
 
     /** True when the text stays within what a state of this plug-in can hold. Three
@@ -110,36 +130,35 @@ namespace
         declaration, whose entities could expand into elements without limit; a
         processing instruction inside the document, which followed by text sends
         the framework's parser round in a loop for ever; and a character reference
-        to no character, which would be saved as bytes no reader takes. */
+        that is malformed or names no character, which the parser reads past the
+        end of the text or a save writes as bytes no reader takes. */
     bool isWithinStateLimits (const juce::String& text)
     {
         int elements = 0;
         int equals = 0;
 
-        // Decoded as the parser decodes it, so no byte sequence hides markup from this count.
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        // The text is strict UTF-8 by now, so a markup byte only ever stands for
+        // itself and a byte scan finds all that the parser will see.
+        for (auto* p = text.toRawUTF8(); (p = std::strpbrk (p, "&=<")) != nullptr; ++p)
         {
-            const auto c = p.getAndAdvance();
-
-            if (c == '&' && *p == '#')
+            if (*p == '&')
             {
-                if (! isWritableCharacterReference (p + 1))
+                if (p[1] == '#' && ! isWritableCharacterReference (juce::CharPointer_UTF8 (p + 2)))
                     return false;
             }
-            else if (c == '=')
+            else if (*p == '=')
             {
                 if (++equals > maxEquals)
                     return false;
             }
-            else if (c == '<')
+            else
             {
-                const auto next = *p;
+                const auto next = p[1];
 
                 if (next == '!')
                 {
-                    auto after = p + 1;
-                    const auto isComment = after.compareUpTo (juce::CharPointer_ASCII ("--"), 2) == 0;
-                    const auto isCData = after.compareUpTo (juce::CharPointer_ASCII ("[CDATA["), 7) == 0;
+                    const auto isComment = std::strncmp (p + 2, "--", 2) == 0;
+                    const auto isCData = std::strncmp (p + 2, "[CDATA[", 7) == 0;
 
                     if (! isComment && ! isCData)
                         return false;

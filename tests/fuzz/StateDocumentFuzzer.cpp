@@ -16,6 +16,10 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -28,22 +32,27 @@ namespace
         }
     }
 
-    /** The 45 parameters as the table builds them, owned here instead of by a processor. */
+    /** The 45 parameters as the table builds them, owned here instead of by a processor.
+        Looked up by hash, as a processor's parameter tree does, not by string ordering. */
     struct StandaloneParameters
     {
         StandaloneParameters()
         {
             for (const auto& info : kvnb::parameterTable())
-                byId.emplace (info.id, kvnb::createParameter (info));
+            {
+                owned.push_back (kvnb::createParameter (info));
+                byId.emplace (std::string_view (info.id), owned.back().get());
+            }
         }
 
         const juce::RangedAudioParameter* find (const juce::String& id) const
         {
-            const auto found = byId.find (id);
-            return found != byId.end() ? found->second.get() : nullptr;
+            const auto found = byId.find (std::string_view (id.toRawUTF8()));
+            return found != byId.end() ? found->second : nullptr;
         }
 
-        std::map<juce::String, std::unique_ptr<juce::RangedAudioParameter>> byId;
+        std::vector<std::unique_ptr<juce::RangedAudioParameter>> owned;
+        std::unordered_map<std::string_view, const juce::RangedAudioParameter*> byId;
     };
 
     StandaloneParameters* parameters = nullptr;
@@ -68,9 +77,9 @@ namespace
     }
 
     /** Every known parameter's stored value, which the cleaning leaves a number in range or absent. */
-    std::map<juce::String, double> knownValues (const kvnb::LoadedState& loaded)
+    std::map<std::string, double> knownValues (const kvnb::LoadedState& loaded)
     {
-        std::map<juce::String, double> values;
+        std::map<std::string, double> values;
 
         for (const auto& child : loaded.parameterState)
         {
@@ -86,7 +95,7 @@ namespace
             const auto number = static_cast<double> (value);
             const auto& range = parameter->getNormalisableRange();
             require (std::isfinite (number) && number >= range.start && number <= range.end, "value outside its range");
-            values[id] = number;   // the tree binds the last child with an id
+            values[id.toStdString()] = number;   // the tree binds the last child with an id
         }
 
         return values;
@@ -110,7 +119,7 @@ namespace
     }
 
     /** A master control's loaded value, or its default when the state has none. */
-    float masterValue (const std::map<juce::String, double>& values, kvnb::Param master)
+    float masterValue (const std::map<std::string, double>& values, kvnb::Param master)
     {
         const auto* id = kvnb::parameterId (master);
 

@@ -202,9 +202,17 @@ namespace
                          withRawText (static_cast<const char*> (text.getData()), text.getDataSize()));
             }
 
-            for (const auto* reference : { "&#xD800;", "&#57343;", "&#0;", "&#x110000;" })
+            for (const auto* reference : { "&#xD800;", "&#57343;", "&#0;", "&#x110000;", "&#xq;", "&#;", "&#12" })
                 ignored (juce::String ("character reference ") + reference,
                          wrap (document (param ("dryWet", "20"), juce::String ("uiExpanded=\"") + reference + "\"")));
+
+            // A reference cut off by the end of the text, where the parser would read on beyond it.
+            for (const auto* reference : { "&#x", "&#xc", "&#" })
+            {
+                const auto text = declaration + "<PARAMETERS>" + param ("dryWet", "20") + reference;
+                ignored (juce::String ("character reference at the end ") + reference,
+                         withRawText (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+            }
 
             loads ("characters and references a save writes again",
                    juce::String::fromUTF8 ("<?xml version=\"1.0\"?><PARAMETERS note=\"caf\xc3\xa9 &#233; &#x1F3B5; &#10;\">")
