@@ -9,6 +9,7 @@
 #include "FactoryPresets.h"
 #include "Parameters.h"
 #include "StateDocument.h"
+#include "StateBlock.h"
 
 #include <cmath>
 #include <cstdint>
@@ -64,17 +65,7 @@ namespace
                                         [] (const juce::String& id) { return parameters->find (id); });
     }
 
-    juce::MemoryBlock wrapText (const void* text, size_t size)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x21324356);
-        out.writeInt (static_cast<int> (size));
-        out.write (text, size);
-        out.writeByte (0);
-        out.flush();
-        return block;
-    }
+    using kvnb::fuzz::wrapText;
 
     /** Every known parameter's stored value, which the cleaning leaves a number in range or absent. */
     std::map<std::string, double> knownValues (const kvnb::LoadedState& loaded)

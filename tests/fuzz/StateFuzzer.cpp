@@ -6,6 +6,7 @@
 // instance must be sound, and its own state must survive a round trip unchanged.
 
 #include "PluginProcessor.h"
+#include "StateBlock.h"
 
 #include <cmath>
 #include <cstdint>
@@ -32,17 +33,7 @@ namespace
             juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
     }
 
-    juce::MemoryBlock wrapText (const void* text, size_t size)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x21324356);
-        out.writeInt (static_cast<int> (size));
-        out.write (text, size);
-        out.writeByte (0);
-        out.flush();
-        return block;
-    }
+    using kvnb::fuzz::wrapText;
 
     void requireSound (KorvaneNimbrelProcessor& p)
     {

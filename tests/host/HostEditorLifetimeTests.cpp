@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "HostedPlugin.h"
+
 #include <atomic>
 #include <thread>
 
@@ -10,14 +12,7 @@ namespace
     std::unique_ptr<juce::AudioPluginInstance> loadVst3()
     {
         juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, KVNB_VST3_BUNDLE);
-
-        if (found.isEmpty())
-            return {};
-
-        juce::String error;
-        return format.createInstanceFromDescription (*found[0], 48000.0, 256, error);
+        return kvnb::test::createHostedPlugin (format, KVNB_VST3_BUNDLE, 48000.0, 256);
     }
 
     juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "HostedPlugin.h"
+
 namespace
 {
     // JUCE's hosting needs a message manager for the whole run, as in a host.
@@ -17,16 +19,7 @@ namespace
 
     std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier)
     {
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, identifier);
-
-        if (found.isEmpty())
-            return {};
-
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
+        return kvnb::test::createHostedPlugin (format, identifier);
     }
 
     std::vector<juce::AudioProcessorParameter*> regularParameters (juce::AudioPluginInstance& plugin)

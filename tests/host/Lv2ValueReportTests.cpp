@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "HostedPlugin.h"
+
 #include <chrono>
 #include <thread>
 
@@ -81,15 +83,7 @@ namespace
 
         std::unique_ptr<juce::AudioPluginInstance> instantiate()
         {
-            juce::OwnedArray<juce::PluginDescription> found;
-            format.findAllTypesForFile (found, KVNB_LV2_URI);
-
-            if (found.isEmpty())
-                return {};
-
-            juce::String error;
-            auto plugin = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
-            EXPECT_TRUE (error.isEmpty()) << error;
+            auto plugin = kvnb::test::createHostedPlugin (format, KVNB_LV2_URI, sampleRate, blockSize);
 
             if (plugin != nullptr)
             {

@@ -9,6 +9,8 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <gtest/gtest.h>
 
+#include "HostedPlugin.h"
+
 #include "FactoryPresets.h"
 
 #include <cmath>
@@ -51,16 +53,7 @@ namespace
     std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const FamilyMember& member)
     {
         juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, member.vst3Bundle);
-
-        if (found.isEmpty())
-            return {};
-
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
+        return kvnb::test::createHostedPlugin (format, member.vst3Bundle);
     }
 
     /** The LV2 plug-in; the format is kept alive beside it, as it owns the world the
@@ -77,16 +70,7 @@ namespace
         const auto folder = juce::File (member.lv2Bundle).getParentDirectory();
         plugin.format->searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), true);
 
-        juce::OwnedArray<juce::PluginDescription> found;
-        plugin.format->findAllTypesForFile (found, member.lv2Uri);
-
-        if (! found.isEmpty())
-        {
-            juce::String error;
-            plugin.instance = plugin.format->createInstanceFromDescription (*found[0], 48000.0, 512, error);
-            EXPECT_TRUE (error.isEmpty()) << error;
-        }
-
+        plugin.instance = kvnb::test::createHostedPlugin (*plugin.format, member.lv2Uri);
         return plugin;
     }
 
