@@ -125,13 +125,28 @@ namespace
         return digits > 0 && *p == ';' && code != 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
     }
 
-    /** True when the text stays within what a state of this plug-in can hold. Three
+    /** One of the five named references a save writes ("&amp;" and its kin). Any
+        other name the parser keeps as text it then reads as markup when it starts
+        with '<', from a copy it walks off the end of. */
+    bool isPredefinedEntity (const char* name) noexcept
+    {
+        for (const auto* entity : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+            if (juce::CharacterFunctions::compareIgnoreCaseUpTo (juce::CharPointer_UTF8 (name),
+                                                                 juce::CharPointer_ASCII (entity),
+                                                                 static_cast<int> (std::strlen (entity))) == 0)
+                return true;
+
+        return false;
+    }
+
+    /** True when the text stays within what a state of this plug-in can hold. Four
         more constructs no state of ours contains are refused: a document type
         declaration, whose entities could expand into elements without limit; a
         processing instruction inside the document, which followed by text sends
-        the framework's parser round in a loop for ever; and a character reference
-        that is malformed or names no character, which the parser reads past the
-        end of the text or a save writes as bytes no reader takes. */
+        the framework's parser round in a loop for ever; a character reference that
+        is malformed or names no character, which the parser reads past the end of
+        the text or a save writes as bytes no reader takes; and a named reference
+        other than the five predefined ones. */
     bool isWithinStateLimits (const juce::String& text)
     {
         int elements = 0;
@@ -143,7 +158,8 @@ namespace
         {
             if (*p == '&')
             {
-                if (p[1] == '#' && ! isWritableCharacterReference (juce::CharPointer_UTF8 (p + 2)))
+                if (p[1] == '#' ? ! isWritableCharacterReference (juce::CharPointer_UTF8 (p + 2))
+                                : ! isPredefinedEntity (p + 1))
                     return false;
             }
             else if (*p == '=')

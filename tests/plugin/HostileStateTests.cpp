@@ -214,8 +214,14 @@ namespace
                          withRawText (text.toRawUTF8(), text.getNumBytesAsUTF8()));
             }
 
+            // A named reference the parser does not know stays as its own name, and one
+            // that starts with '<' is then read as markup beyond the end of its copy.
+            for (const auto* reference : { "&<V-->x;", "&nbsp;", "&lt", "&", "&ampx;" })
+                ignored (juce::String ("named reference ") + reference,
+                         wrap (document (param ("dryWet", "20") + "<NOTE>" + reference + "</NOTE>")));
+
             loads ("characters and references a save writes again",
-                   juce::String::fromUTF8 ("<?xml version=\"1.0\"?><PARAMETERS note=\"caf\xc3\xa9 &#233; &#x1F3B5; &#10;\">")
+                   juce::String::fromUTF8 ("<?xml version=\"1.0\"?><PARAMETERS note=\"caf\xc3\xa9 &#233; &#x1F3B5; &#10; &amp;&quot;&apos;&lt;&gt;\">")
                        + param ("dryWet", "20") + "</PARAMETERS>",
                    plainIs ("dryWet", 20.0f));
         }
