@@ -6,16 +6,20 @@
 namespace kvnb
 {
 
-/** A power-of-two ring of floats with a linearly interpolated fractional read.
+/** A power-of-two ring of samples with a linearly interpolated fractional read.
 
     Positions wrap with a mask, so the length is always a power of two (at least
     8 once allocated). A read of d samples looks d samples behind writeIndex, the
     slot the next sample goes to; whether a caller reads before or after its
     write decides what a delay of one sample means.
+
+    The samples are floats; a ring of doubles holds the same floats widened, for
+    reads that would otherwise widen every slot they interpolate between.
 */
-struct DelayLine
+template <typename Sample>
+struct BasicDelayLine
 {
-    std::vector<float> buffer;
+    std::vector<Sample> buffer;
     int size = 8;
     int mask = 7;
     int writeIndex = 0;
@@ -36,14 +40,14 @@ struct DelayLine
     {
         size = sizeFor (minimumLength);
         mask = size - 1;
-        buffer.assign (static_cast<size_t> (size), 0.0f);
+        buffer.assign (static_cast<size_t> (size), Sample {});
         writeIndex = 0;
     }
 
     /** Silence, without reallocating. */
     void clear() noexcept
     {
-        std::fill (buffer.begin(), buffer.end(), 0.0f);
+        std::fill (buffer.begin(), buffer.end(), Sample {});
         writeIndex = 0;
     }
 
@@ -77,7 +81,7 @@ struct DelayLine
 
     /** The read itself, on raw ring fields so inner loops can keep them in registers.
         The delay must lie in [1, ringSize - 2]; one wrap then always suffices. */
-    static float readInterpolated (const float* ring, int ringSize, int ringMask,
+    static float readInterpolated (const Sample* ring, int ringSize, int ringMask,
                                    int position, double delaySamples) noexcept
     {
         double r = static_cast<double> (position) - delaySamples;
@@ -89,5 +93,8 @@ struct DelayLine
         return static_cast<float> (a + (b - a) * (r - static_cast<double> (j)));
     }
 };
+
+using DelayLine = BasicDelayLine<float>;
+using WideDelayLine = BasicDelayLine<double>;
 
 } // namespace kvnb

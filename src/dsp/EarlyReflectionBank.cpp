@@ -149,7 +149,7 @@ void EarlyReflectionBank::process (int channel, const float* input, float* outpu
         return;
     }
 
-    float* const ring = line.buffer.data();
+    double* const ring = line.buffer.data();
     const int ringSize = line.size;
     const int ringMask = line.mask;
     int position = line.writeIndex;
@@ -157,7 +157,7 @@ void EarlyReflectionBank::process (int channel, const float* input, float* outpu
     for (int n = 0; n < numSamples; ++n)
     {
         const float x = input[n];
-        ring[position] = std::abs (x) < 1.0e-20 ? 0.0f : x;
+        ring[position] = std::abs (x) < 1.0e-20 ? 0.0f : x;   // a float, widened exactly
         position = (position + 1) & ringMask;
 
         // Read after the write: a delay of one sample is the sample just stored.

@@ -24,6 +24,7 @@ class EarlyReflectionBank
 {
 public:
     static constexpr int numTaps = static_cast<int> (sizeof (kBaseTapMs) / sizeof (kBaseTapMs[0]));
+    static_assert (numTaps <= SimdKernels::maxReflectionTaps);
 
     struct Tap
     {
@@ -33,7 +34,7 @@ public:
 
     struct Channel
     {
-        DelayLine line;
+        WideDelayLine line;          // twelve taps interpolate in double between its slots
         std::array<Tap, numTaps> taps {};
         int zone = 0;
         bool active = false;

@@ -139,6 +139,14 @@ KVNB_INLINE f64x4 gather (const float* base, i32x4 index) noexcept
                    static_cast<double> (base[index[2]]), static_cast<double> (base[index[3]]) };
 }
 
+KVNB_INLINE f64x4 gather (const double* base, i32x4 index) noexcept
+{
+   #if defined (__AVX2__)
+    return (f64x4) _mm256_i32gather_pd (base, (__m128i) index, 8);
+   #endif
+    return f64x4 { base[index[0]], base[index[1]], base[index[2]], base[index[3]] };
+}
+
 /** Where four doubles fit one register, selects and guessed loads pay; with two
     they cost more than the lookups they replace. */
 #if defined (__AVX2__)
@@ -246,10 +254,21 @@ KVNB_INLINE f64x4 loadFloats (const float* p) noexcept
    #endif
 }
 
+/** Four slots from p on, widened to double. */
+KVNB_INLINE f64x4 loadSlots (const float* p) noexcept    { return loadFloats (p); }
+
+KVNB_INLINE f64x4 loadSlots (const double* p) noexcept
+{
+    f64x4 v;
+    __builtin_memcpy (&v, p, sizeof v);
+    return v;
+}
+
 /** The interpolated ring read of four positions r in [0, size), index j = trunc (r).
     Positions a sample apart usually read neighbouring slots: those load four
     slots at once; a run that is not consecutive or wraps reads slot by slot. */
-KVNB_INLINE f32x4 readRing (const float* ring, int mask, f64x4 r) noexcept
+template <typename Sample>
+KVNB_INLINE f32x4 readRing (const Sample* ring, int mask, f64x4 r) noexcept
 {
     const auto whole = truncated (r);
     const auto first = static_cast<int> (whole[0]);
@@ -257,8 +276,8 @@ KVNB_INLINE f32x4 readRing (const float* ring, int mask, f64x4 r) noexcept
 
     if (steps (whole, 1.0) && first + 4 <= mask)
     {
-        a = loadFloats (ring + first);
-        b = loadFloats (ring + first + 1);
+        a = loadSlots (ring + first);
+        b = loadSlots (ring + first + 1);
     }
     else
     {
@@ -279,7 +298,8 @@ KVNB_INLINE f64x4 behind (f64x4 position, f64x4 delay, double size) noexcept
 
 //==============================================================================
 /** The scalar code's interpolated read d samples behind position. */
-KVNB_INLINE float readAt (const float* ring, int size, int mask, int position, double delay) noexcept
+template <typename Sample>
+KVNB_INLINE float readAt (const Sample* ring, int size, int mask, int position, double delay) noexcept
 {
     double r = static_cast<double> (position) - delay;
     r += r < 0.0 ? static_cast<double> (size) : 0.0;
@@ -325,31 +345,8 @@ KVNB_INLINE bool steadyRun (int first, int length, double delay, int size, int m
     return slot + length <= mask;
 }
 
-/** Four reads of a steady run from slot from on with one weight, added to sum with
-    a gain or stored: spelled out in register halves for SSE2, where the four-lane
-    form would pass through memory. */
-KVNB_INLINE void accumulateSteady (double* sum, const float* from, double weight, float gain) noexcept
-{
-   #if defined (__SSE2__) && ! defined (__AVX2__)
-    const auto w = _mm_set1_pd (weight);
-    const auto fa = _mm_loadu_ps (from), fb = _mm_loadu_ps (from + 1);
-    const auto a0 = _mm_cvtps_pd (fa), a1 = _mm_cvtps_pd (_mm_movehl_ps (fa, fa));
-    const auto b0 = _mm_cvtps_pd (fb), b1 = _mm_cvtps_pd (_mm_movehl_ps (fb, fb));
-    const auto t0 = _mm_add_pd (a0, _mm_mul_pd (_mm_sub_pd (b0, a0), w));
-    const auto t1 = _mm_add_pd (a1, _mm_mul_pd (_mm_sub_pd (b1, a1), w));
-    const auto t = _mm_mul_ps (_mm_set1_ps (gain), _mm_movelh_ps (_mm_cvtpd_ps (t0), _mm_cvtpd_ps (t1)));
-    _mm_storeu_pd (sum, _mm_add_pd (_mm_loadu_pd (sum), _mm_cvtps_pd (t)));
-    _mm_storeu_pd (sum + 2, _mm_add_pd (_mm_loadu_pd (sum + 2), _mm_cvtps_pd (_mm_movehl_ps (t, t))));
-   #else
-    f64x4 s4;
-    __builtin_memcpy (&s4, sum, sizeof s4);
-    const auto a = loadFloats (from);
-    const auto b = loadFloats (from + 1);
-    s4 += toDouble (f32x4 { gain, gain, gain, gain } * toFloat (a + (b - a) * splat (weight)));
-    __builtin_memcpy (sum, &s4, sizeof s4);
-   #endif
-}
-
+/** Four reads of a steady run from slot from on with one weight, stored: spelled
+    out in register halves for SSE2, where the four-lane form would pass through memory. */
 KVNB_INLINE void storeSteady (float* out, const float* from, double weight) noexcept
 {
    #if defined (__SSE2__) && ! defined (__AVX2__)
@@ -405,6 +402,25 @@ KVNB_INLINE void writeRing (float* ring, int mask, int position, const float* in
         ring[(position + n) & mask] = flush (input[n], 1.0e-20);
 }
 
+/** writeRing into a ring that keeps its floats widened to double. */
+KVNB_INLINE void writeRing (double* ring, int mask, int position, const float* input, int numSamples) noexcept
+{
+    const auto floor = floatFloor();
+    int n = 0;
+
+    if (position + numSamples - 1 <= mask)
+        for (; n + 4 <= numSamples; n += 4)
+        {
+            f32x4 x;
+            __builtin_memcpy (&x, input + n, sizeof x);
+            const auto y = toDouble (flushFloats (x, floor));
+            __builtin_memcpy (ring + position + n, &y, sizeof y);
+        }
+
+    for (; n < numSamples; ++n)
+        ring[(position + n) & mask] = flush (input[n], 1.0e-20);
+}
+
 /** Splits a run of whole groups at one delay into steady stretches, for
     steady (n0, n1, slot, weight), and the rest, for general (n0, n1). */
 template <typename Steady, typename General>
@@ -436,11 +452,12 @@ KVNB_INLINE void overRuns (int first, int groups, double delay, int size, int ma
     }
 }
 
-static int reflections (float* ring, int size, int mask, int position, const double* delays,
+static int reflections (double* ring, int size, int mask, int position, const double* delays,
                         const float* gains, int numTaps, const float* input, float* output,
                         int numSamples) noexcept
 {
     constexpr int maxChunk = 256;
+    constexpr int maxTaps = SimdKernels::maxReflectionTaps;
 
     // A sample's taps reach back at most to the slot after the oldest one kept, so
     // the writes of a whole chunk may go first while no tap can reach a slot that
@@ -454,7 +471,13 @@ static int reflections (float* ring, int size, int mask, int position, const dou
     const auto ringSize = static_cast<double> (size);
     const auto ringMask = splat (mask);
 
-    alignas (32) double sum[maxChunk];
+    f32x4 gain[maxTaps];
+    f64x4 weight[maxTaps];
+    int offset[maxTaps];
+    bool steady[maxTaps];
+
+    for (int i = 0; i < numTaps; ++i)
+        gain[i] = f32x4 { gains[i], gains[i], gains[i], gains[i] };
 
     for (int start = 0; start < numSamples;)
     {
@@ -463,42 +486,107 @@ static int reflections (float* ring, int size, int mask, int position, const dou
 
         writeRing (ring, mask, position, input + start, length);
 
-        for (int n = 0; n < length; ++n)
-            sum[n] = 0.0;
-
         // Read after the write: a delay of one sample is the sample just stored.
-        // Tap by tap over the chunk, each sample's sum still adds its taps in order.
         const int first = (position + 1) & mask;
 
-        for (int i = 0; i < numTaps; ++i)
+        // Four samples at a time with every tap in order, the sum kept in a register.
+        // Over a short run most taps are steady: neighbouring slots, one weight.
+        constexpr int run = 64;
+
+        for (int n0 = 0; n0 < groups; n0 += run)
         {
-            const auto gain = f32x4 { gains[i], gains[i], gains[i], gains[i] };
-            const auto delay = delays[i];
+            const int n1 = lesser (n0 + run, groups);
+            bool allSteady = true;
 
-            overRuns (first, groups, delay, size, mask,
-                      [&] (int n0, int n1, int slot, double weight) __attribute__ ((always_inline))
-                      {
-                          for (int n = n0; n < n1; n += 4)
-                              accumulateSteady (&sum[n], ring + slot + (n - n0), weight, gains[i]);
-                      },
-                      [&] (int n0, int n1) __attribute__ ((always_inline))
-                      {
-                          for (int n = n0; n < n1; n += 4)
-                          {
-                              const auto now = toDouble ((splat (first + n) + laneIndex) & ringMask);
-                              f64x4 s4;
-                              __builtin_memcpy (&s4, &sum[n], sizeof s4);
-                              s4 += toDouble (gain * readRing (ring, mask, behind (now, splat (delay), ringSize)));
-                              __builtin_memcpy (&sum[n], &s4, sizeof s4);
-                          }
-                      });
+            for (int i = 0; i < numTaps; ++i)
+            {
+                int slot = 0;
+                double w = 0.0;
+                steady[i] = steadyRun ((first + n0) & mask, n1 - n0, delays[i], size, mask, slot, w);
+                allSteady = allSteady && steady[i];
+                offset[i] = slot - n0;
+                weight[i] = splat (w);
+            }
 
-            for (int n = groups; n < length; ++n)
-                sum[n] += gains[i] * readAt (ring, size, mask, (first + n) & mask, delays[i]);
+            int n = n0;
+
+            // Each sum is a chain of dependent adds: four groups side by side keep
+            // their latencies overlapping.
+            if (allSteady)
+                for (; n + 16 <= n1; n += 16)
+                {
+                    f64x4 sum[4] = { splat (0.0), splat (0.0), splat (0.0), splat (0.0) };
+
+                    for (int i = 0; i < numTaps; ++i)
+                    {
+                        const double* from = ring + offset[i] + n;
+
+                       #pragma GCC unroll 4
+                        for (int g = 0; g < 4; ++g)
+                        {
+                            const auto a = loadSlots (from + 4 * g);
+                            const auto b = loadSlots (from + 4 * g + 1);
+                            sum[g] += toDouble (gain[i] * toFloat (a + (b - a) * weight[i]));
+                        }
+                    }
+
+                    for (int g = 0; g < 4; ++g)
+                    {
+                        const auto y = toFloat (sum[g]);
+                        __builtin_memcpy (output + start + n + 4 * g, &y, sizeof y);
+                    }
+                }
+
+            for (; n < n1; n += 4)
+            {
+                auto sum = splat (0.0);
+
+                if (allSteady)
+                {
+                    for (int i = 0; i < numTaps; ++i)
+                    {
+                        const auto a = loadSlots (ring + offset[i] + n);
+                        const auto b = loadSlots (ring + offset[i] + n + 1);
+                        sum += toDouble (gain[i] * toFloat (a + (b - a) * weight[i]));
+                    }
+                }
+                else
+                {
+                    const auto now = toDouble ((splat (first + n) + laneIndex) & ringMask);
+
+                    for (int i = 0; i < numTaps; ++i)
+                    {
+                        f32x4 tap;
+
+                        if (steady[i])
+                        {
+                            const auto a = loadSlots (ring + offset[i] + n);
+                            const auto b = loadSlots (ring + offset[i] + n + 1);
+                            tap = toFloat (a + (b - a) * weight[i]);
+                        }
+                        else
+                        {
+                            tap = readRing (ring, mask, behind (now, splat (delays[i]), ringSize));
+                        }
+
+                        sum += toDouble (gain[i] * tap);
+                    }
+                }
+
+                const auto y = toFloat (sum);
+                __builtin_memcpy (output + start + n, &y, sizeof y);
+            }
         }
 
-        for (int n = 0; n < length; ++n)
-            output[start + n] = static_cast<float> (sum[n]);
+        for (int n = groups; n < length; ++n)
+        {
+            double sum = 0.0;
+
+            for (int i = 0; i < numTaps; ++i)
+                sum += gains[i] * readAt (ring, size, mask, (first + n) & mask, delays[i]);
+
+            output[start + n] = static_cast<float> (sum);
+        }
 
         position = (position + length) & mask;
         start += length;

@@ -66,9 +66,12 @@ struct SimdKernels
     void (*zoneNetwork) (ZoneNetworkView& network, const float* input, float* const* outputs,
                          int numOutputs, int numSamples) noexcept;
 
-    /** Writes numSamples of input into the ring from position on and sums the taps
-        after each write; returns the new position. */
-    int (*reflections) (float* ring, int size, int mask, int position, const double* delays,
+    /** Writes numSamples of input into the ring (floats kept widened to double) from
+        position on and sums the taps, at most maxReflectionTaps, after each write;
+        returns the new position. */
+    static constexpr int maxReflectionTaps = 16;
+
+    int (*reflections) (double* ring, int size, int mask, int position, const double* delays,
                         const float* gains, int numTaps, const float* input, float* output,
                         int numSamples) noexcept;
 

@@ -122,7 +122,8 @@ TEST (SimdKernels, ReflectionTapsMatchTheScalarRead)
     for (const auto& delays : delaySets)
     {
         const auto* kernels = simd::kernelsFor (path);
-        DelayLine reference, vector;
+        DelayLine reference;        // floats: the widened ring must read exactly as they do
+        WideDelayLine vector;
         reference.allocate (4096);
         vector.allocate (4096);
 
