@@ -317,6 +317,27 @@ KVNB_INLINE int binade (double x) noexcept
     return static_cast<int> (bits >> 52);
 }
 
+/** The power of two above a positive double, and the one at or below it. */
+KVNB_INLINE double powerOfTwoAbove (double x) noexcept
+{
+    unsigned long long bits;
+    __builtin_memcpy (&bits, &x, sizeof bits);
+    bits = ((bits >> 52) + 1) << 52;
+    __builtin_memcpy (&x, &bits, sizeof bits);
+    return x;
+}
+
+KVNB_INLINE double powerOfTwoAtOrBelow (double x) noexcept
+{
+    unsigned long long bits;
+    __builtin_memcpy (&bits, &x, sizeof bits);
+    bits = (bits >> 52) << 52;
+    __builtin_memcpy (&x, &bits, sizeof bits);
+    return x;
+}
+
+KVNB_INLINE double lesser (double a, double b) noexcept    { return a < b ? a : b; }
+
 /** A fixed delay read over positions first ... first + length - 1 is steady when
     the positions do not wrap, the read points neither wrap nor leave one binade,
     and neither does the difference before a read point is lifted by the ring
@@ -456,7 +477,6 @@ static int reflections (double* ring, int size, int mask, int position, const do
                         const float* gains, int numTaps, const float* input, float* output,
                         int numSamples) noexcept
 {
-    constexpr int maxChunk = 256;
     constexpr int maxTaps = SimdKernels::maxReflectionTaps;
 
     // A sample's taps reach back at most to the slot after the oldest one kept, so
@@ -467,14 +487,13 @@ static int reflections (double* ring, int size, int mask, int position, const do
     for (int i = 0; i < numTaps; ++i)
         longest = delays[i] > longest ? delays[i] : longest;
 
-    const int chunkLimit = lesser (maxChunk, size - static_cast<int> (longest) - 4);
+    const int chunkLimit = size - static_cast<int> (longest) - 4;
     const auto ringSize = static_cast<double> (size);
     const auto ringMask = splat (mask);
 
     f32x4 gain[maxTaps];
     f64x4 weight[maxTaps];
-    int offset[maxTaps];
-    bool steady[maxTaps];
+    int offset[maxTaps], stretchEnd[maxTaps];
 
     for (int i = 0; i < numTaps; ++i)
         gain[i] = f32x4 { gains[i], gains[i], gains[i], gains[i] };
@@ -489,35 +508,68 @@ static int reflections (double* ring, int size, int mask, int position, const do
         // Read after the write: a delay of one sample is the sample just stored.
         const int first = (position + 1) & mask;
 
-        // Four samples at a time with every tap in order, the sum kept in a register.
-        // Over a short run most taps are steady: neighbouring slots, one weight.
-        constexpr int run = 64;
-
-        for (int n0 = 0; n0 < groups; n0 += run)
+        // Each tap reads steadily (neighbouring slots, one weight) over long stretches,
+        // found a block of sixteen samples at a time: a stretch ends where the read
+        // point changes binade, is lifted or wraps. stretchEnd[i] is the first sample
+        // past tap i's stretch.
+        const auto findStretch = [&] (int i, int n) noexcept
         {
-            const int n1 = lesser (n0 + run, groups);
-            bool allSteady = true;
+            const int from = (first + n) & mask;
+            const double q0 = static_cast<double> (from) - delays[i];
+            const double r0 = q0 + (q0 < 0.0 ? ringSize : 0.0);
+            int run = 0;
 
-            for (int i = 0; i < numTaps; ++i)
+            if (r0 > 0.0)
             {
-                int slot = 0;
-                double w = 0.0;
-                steady[i] = steadyRun ((first + n0) & mask, n1 - n0, delays[i], size, mask, slot, w);
-                allSteady = allSteady && steady[i];
-                offset[i] = slot - n0;
-                weight[i] = splat (w);
+                // Samples until the nearest end, a little short of it: rounding near a
+                // boundary is left to steadyRun's exact check below.
+                double room = lesser (static_cast<double> (mask - from), static_cast<double> (mask - 1) - r0);
+                room = lesser (room, powerOfTwoAbove (r0) - r0);
+
+                if (q0 < 0.0)
+                    room = lesser (room, -q0 - powerOfTwoAtOrBelow (-q0));
+
+                run = lesser (groups - n, (static_cast<int> (room) - 2) & ~15);
             }
 
-            int n = n0;
+            int slot = 0;
+            double w = 0.0;
 
-            // Each sum is a chain of dependent adds: four groups side by side keep
-            // their latencies overlapping.
-            if (allSteady)
-                for (; n + 16 <= n1; n += 16)
+            if (run > 0 && steadyRun (from, run, delays[i], size, mask, slot, w))
+            {
+                offset[i] = slot - n;
+                weight[i] = splat (w);
+            }
+            else
+            {
+                run = 0;
+            }
+
+            stretchEnd[i] = n + run;
+        };
+
+        for (int i = 0; i < numTaps; ++i)
+            stretchEnd[i] = 0;
+
+        // Four samples at a time with every tap in order, each sum kept in a register;
+        // the sums are chains of dependent adds, so a block runs four side by side to
+        // overlap their latencies. A tap outside a stretch reads its block in general.
+        for (int n = 0; n < groups; n += 16)
+        {
+            const int blockEnd = lesser (n + 16, groups);
+
+            for (int i = 0; i < numTaps; ++i)
+                if (stretchEnd[i] < blockEnd)
+                    findStretch (i, n);
+
+            f64x4 sum[4] = { splat (0.0), splat (0.0), splat (0.0), splat (0.0) };
+            const int count = (blockEnd - n) / 4;
+
+            if (count == 4)
+            {
+                for (int i = 0; i < numTaps; ++i)
                 {
-                    f64x4 sum[4] = { splat (0.0), splat (0.0), splat (0.0), splat (0.0) };
-
-                    for (int i = 0; i < numTaps; ++i)
+                    if (stretchEnd[i] >= blockEnd)
                     {
                         const double* from = ring + offset[i] + n;
 
@@ -529,52 +581,44 @@ static int reflections (double* ring, int size, int mask, int position, const do
                             sum[g] += toDouble (gain[i] * toFloat (a + (b - a) * weight[i]));
                         }
                     }
-
-                    for (int g = 0; g < 4; ++g)
+                    else
                     {
-                        const auto y = toFloat (sum[g]);
-                        __builtin_memcpy (output + start + n + 4 * g, &y, sizeof y);
+                        for (int g = 0; g < 4; ++g)
+                        {
+                            const auto now = toDouble ((splat (first + n + 4 * g) + laneIndex) & ringMask);
+                            sum[g] += toDouble (gain[i] * readRing (ring, mask, behind (now, splat (delays[i]), ringSize)));
+                        }
                     }
                 }
-
-            for (; n < n1; n += 4)
+            }
+            else
             {
-                auto sum = splat (0.0);
-
-                if (allSteady)
-                {
-                    for (int i = 0; i < numTaps; ++i)
-                    {
-                        const auto a = loadSlots (ring + offset[i] + n);
-                        const auto b = loadSlots (ring + offset[i] + n + 1);
-                        sum += toDouble (gain[i] * toFloat (a + (b - a) * weight[i]));
-                    }
-                }
-                else
-                {
-                    const auto now = toDouble ((splat (first + n) + laneIndex) & ringMask);
-
-                    for (int i = 0; i < numTaps; ++i)
+                for (int i = 0; i < numTaps; ++i)
+                    for (int g = 0; g < count; ++g)
                     {
                         f32x4 tap;
 
-                        if (steady[i])
+                        if (stretchEnd[i] >= blockEnd)
                         {
-                            const auto a = loadSlots (ring + offset[i] + n);
-                            const auto b = loadSlots (ring + offset[i] + n + 1);
+                            const double* from = ring + offset[i] + n + 4 * g;
+                            const auto a = loadSlots (from);
+                            const auto b = loadSlots (from + 1);
                             tap = toFloat (a + (b - a) * weight[i]);
                         }
                         else
                         {
+                            const auto now = toDouble ((splat (first + n + 4 * g) + laneIndex) & ringMask);
                             tap = readRing (ring, mask, behind (now, splat (delays[i]), ringSize));
                         }
 
-                        sum += toDouble (gain[i] * tap);
+                        sum[g] += toDouble (gain[i] * tap);
                     }
-                }
+            }
 
-                const auto y = toFloat (sum);
-                __builtin_memcpy (output + start + n, &y, sizeof y);
+            for (int g = 0; g < count; ++g)
+            {
+                const auto y = toFloat (sum[g]);
+                __builtin_memcpy (output + start + n + 4 * g, &y, sizeof y);
             }
         }
 

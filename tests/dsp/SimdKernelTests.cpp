@@ -110,10 +110,11 @@ TEST (SimdKernels, ZoneNetworkMatchesTheSampleCode)
 TEST (SimdKernels, ReflectionTapsMatchTheScalarRead)
 {
     // Fractional and integral delays (exactly 1.0 among them), read points crossing
-    // powers of two and the ring's end; then delays so long that every chunk is a
-    // single sample.
+    // powers of two and the ring's end; then delays that leave room for a few hundred
+    // samples a chunk, and delays so long that every chunk is a single sample.
     const std::vector<std::vector<double>> delaySets = {
         { 1.0, 1.5, 2.0, 7.25, 100.0, 333.3333, 1000.999, 2047.0, 2500.0001, 3001.75, 1.0000001 },
+        { 3.0, 17.5, 3800.25, 1.0, 255.75 },
         { 1.0, 4093.5, 4094.0, 2.5 },
     };
     const std::vector<float> gains = { 0.5f, -0.25f, 0.125f, 0.3f, -0.7f, 0.01f, 0.9f, -0.05f, 0.2f, -0.3f, 0.4f };
