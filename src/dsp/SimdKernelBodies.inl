@@ -763,16 +763,42 @@ static float mixOutput (const float* x, const float* delayed, float* out, double
 }
 
 //==============================================================================
+/** Coefficients and states of four section chains side by side. */
+struct SectionGroup
+{
+    f64x4 gain, first[5], second[5];
+    f64x4 s1, s2, t1, t2;            // the first section's states, then the second's
+};
+
+/** One sample of a group: what BiquadState::process does in each lane, for the
+    first section and then, when there is one, the second. */
+template <bool bothSections>
+KVNB_INLINE f64x4 sectionStep (SectionGroup& g, f64x4 in, bool residual, double cut) noexcept
+{
+    const auto x = in * g.gain;
+
+    const auto firstOut = g.first[0] * x + g.s1;
+    g.s1 = flush (g.first[1] * x - g.first[3] * firstOut + g.s2, 1.0e-24);
+    g.s2 = flush (g.first[2] * x - g.first[4] * firstOut, 1.0e-24);
+
+    auto out = firstOut;
+
+    if (bothSections)
+    {
+        out = g.second[0] * firstOut + g.t1;
+        g.t1 = flush (g.second[1] * firstOut - g.second[3] * out + g.t2, 1.0e-24);
+        g.t2 = flush (g.second[2] * firstOut - g.second[4] * out, 1.0e-24);
+    }
+
+    return residual ? in - splat (cut) * out : out;
+}
+
 template <bool bothSections>
 KVNB_INLINE void sectionsOf (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept
 {
-    // Several groups of four chains per pass where the registers hold them: each
-    // chain's recurrence is a long dependency, so independent groups fill the gaps.
-   #if defined (__AVX2__)
+    // Each chain's recurrence is a long dependency, so several independent groups
+    // of four chains step side by side and fill each other's gaps.
     constexpr int groupsPerPass = 3;
-   #else
-    constexpr int groupsPerPass = 1;
-   #endif
 
     for (int base = 0; base < numLanes; base += 4 * groupsPerPass)
     {
@@ -780,9 +806,7 @@ KVNB_INLINE void sectionsOf (SectionLane* lanes, int numLanes, int numSamples, b
 
         SectionLane* lane[groupsPerPass][4];
         int count[groupsPerPass];
-        f64x4 gain[groupsPerPass], sa[groupsPerPass][5], sb[groupsPerPass][5];
-        f64x4 a1[groupsPerPass], a2[groupsPerPass], b1[groupsPerPass], b2[groupsPerPass];
-        float* signal[groupsPerPass][4];
+        SectionGroup group[groupsPerPass];
 
         for (int g = 0; g < groups; ++g)
         {
@@ -793,58 +817,73 @@ KVNB_INLINE void sectionsOf (SectionLane* lanes, int numLanes, int numSamples, b
             for (int k = 0; k < 4; ++k)
             {
                 auto* l = lane[g][k] = &lanes[first + lesser (k, count[g] - 1)];
-                gain[g][k] = l->gain;
-                a1[g][k] = l->firstState[0];
-                a2[g][k] = l->firstState[1];
-                b1[g][k] = bothSections ? l->secondState[0] : 0.0;
-                b2[g][k] = bothSections ? l->secondState[1] : 0.0;
-                signal[g][k] = l->signal;
+                group[g].gain[k] = l->gain;
+                group[g].s1[k] = l->firstState[0];
+                group[g].s2[k] = l->firstState[1];
+                group[g].t1[k] = bothSections ? l->secondState[0] : 0.0;
+                group[g].t2[k] = bothSections ? l->secondState[1] : 0.0;
 
                 for (int i = 0; i < 5; ++i)
                 {
-                    sa[g][i][k] = l->first[i];
-                    sb[g][i][k] = l->second[i];
+                    group[g].first[i][k] = l->first[i];
+                    group[g].second[i][k] = l->second[i];
                 }
             }
         }
 
-        for (int n = 0; n < numSamples; ++n)
+        int n = 0;
+
+        // Four samples of each chain loaded and stored as rows, turned into columns
+        // of one sample each; the groups take turns sample by sample.
+        for (; n + 4 <= numSamples; n += 4)
         {
+            f32x4 column[groupsPerPass][4];
+
             for (int g = 0; g < groups; ++g)
             {
-                const auto in = toDouble (f32x4 { signal[g][0][n], signal[g][1][n], signal[g][2][n], signal[g][3][n] });
-                const auto x = in * gain[g];
+                f32x4 row[4];
 
-                const auto firstOut = sa[g][0] * x + a1[g];
-                a1[g] = flush (sa[g][1] * x - sa[g][3] * firstOut + a2[g], 1.0e-24);
-                a2[g] = flush (sa[g][2] * x - sa[g][4] * firstOut, 1.0e-24);
+                for (int k = 0; k < 4; ++k)
+                    __builtin_memcpy (&row[k], lane[g][k]->signal + n, sizeof row[k]);
 
-                auto secondOut = firstOut;
+                transpose (row, column[g]);
+            }
 
-                if (bothSections)
-                {
-                    secondOut = sb[g][0] * firstOut + b1[g];
-                    b1[g] = flush (sb[g][1] * firstOut - sb[g][3] * secondOut + b2[g], 1.0e-24);
-                    b2[g] = flush (sb[g][2] * firstOut - sb[g][4] * secondOut, 1.0e-24);
-                }
+            for (int i = 0; i < 4; ++i)
+                for (int g = 0; g < groups; ++g)
+                    column[g][i] = toFloat (sectionStep<bothSections> (group[g], toDouble (column[g][i]), residual, cut));
 
-                const auto y = toFloat (residual ? in - splat (cut) * secondOut : secondOut);
+            for (int g = 0; g < groups; ++g)
+            {
+                f32x4 row[4];
+                transpose (column[g], row);
 
                 for (int k = 0; k < count[g]; ++k)
-                    signal[g][k][n] = y[k];
+                    __builtin_memcpy (lane[g][k]->signal + n, &row[k], sizeof row[k]);
             }
         }
+
+        for (; n < numSamples; ++n)
+            for (int g = 0; g < groups; ++g)
+            {
+                const auto in = toDouble (f32x4 { lane[g][0]->signal[n], lane[g][1]->signal[n],
+                                                  lane[g][2]->signal[n], lane[g][3]->signal[n] });
+                const auto y = toFloat (sectionStep<bothSections> (group[g], in, residual, cut));
+
+                for (int k = 0; k < count[g]; ++k)
+                    lane[g][k]->signal[n] = y[k];
+            }
 
         for (int g = 0; g < groups; ++g)
             for (int k = 0; k < count[g]; ++k)
             {
-                lane[g][k]->firstState[0] = a1[g][k];
-                lane[g][k]->firstState[1] = a2[g][k];
+                lane[g][k]->firstState[0] = group[g].s1[k];
+                lane[g][k]->firstState[1] = group[g].s2[k];
 
                 if (bothSections)
                 {
-                    lane[g][k]->secondState[0] = b1[g][k];
-                    lane[g][k]->secondState[1] = b2[g][k];
+                    lane[g][k]->secondState[0] = group[g].t1[k];
+                    lane[g][k]->secondState[1] = group[g].t2[k];
                 }
             }
     }
