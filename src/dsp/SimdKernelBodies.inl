@@ -1058,6 +1058,49 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
         const int length = chunkLimit < 1 ? 1 : lesser (numSamples - start, chunkLimit);
         const int p0 = v.position;
 
+        if constexpr (wideRegisters)
+        {
+            // The eight phases advance side by side with the lines as lanes; each
+            // group of four samples is turned into rows of one line on the way out.
+            f64x4 ph[2], increment[2];
+
+            for (int h = 0; h < 2; ++h)
+                for (int k = 0; k < 4; ++k)
+                {
+                    ph[h][k] = v.lfoPhase[4 * h + k];
+                    increment[h][k] = v.lfoIncrement[4 * h + k];
+                }
+
+            for (int n0 = 0; n0 < length; n0 += 4)
+                for (int h = 0; h < 2; ++h)
+                {
+                    f64x4 samples[4], rows[4];
+
+                    for (int i = 0; i < 4; ++i)
+                    {
+                        if (n0 + i < length)
+                        {
+                            samples[i] = ph[h];
+                            const auto next = ph[h] + increment[h];
+                            ph[h] = selectLess (next, splat (1.0), next, next - splat (1.0));
+                        }
+                        else
+                        {
+                            samples[i] = splat (0.0);
+                        }
+                    }
+
+                    transpose (samples, rows);
+
+                    for (int k = 0; k < 4; ++k)
+                        __builtin_memcpy (&phase[4 * h + k][n0], &rows[k], sizeof rows[k]);
+                }
+
+            for (int h = 0; h < 2; ++h)
+                for (int k = 0; k < 4; ++k)
+                    v.lfoPhase[4 * h + k] = ph[h][k];
+        }
+        else
         {
             // Eight independent recurrences side by side, so their latencies overlap.
             double ph[lines], increment[lines];
