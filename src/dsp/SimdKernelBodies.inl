@@ -293,7 +293,12 @@ KVNB_INLINE f32x4 readRing (const Sample* ring, int mask, f64x4 r) noexcept
 KVNB_INLINE f64x4 behind (f64x4 position, f64x4 delay, double size) noexcept
 {
     const auto r = position - delay;
+   #if defined (__AVX2__)
+    // The compare's mask picks the length itself: a blend with zero would cost an extra step.
+    return r + (f64x4) _mm256_and_pd (_mm256_cmp_pd ((__m256d) r, _mm256_setzero_pd(), _CMP_LT_OQ), (__m256d) splat (size));
+   #else
     return r + selectLess (r, splat (0.0), splat (size), splat (0.0));
+   #endif
 }
 
 //==============================================================================
@@ -1200,6 +1205,11 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             // loads need not wait for each delay; every guess is checked below.
             int slotGuess = static_cast<int> (static_cast<double> (p0) - v.currentDelay[k]) - 1;
 
+            // Past the longest delay the line can reach, no read falls below the ring's start.
+            const auto reach = delaysInside ? v.currentDelay[k] + 1.01 * v.lfoDepth[k] : longest;
+            const bool lifts = ! unwrapped || static_cast<double> (p0) <= reach + 1.0;
+            auto runningPosition = splat (static_cast<double> (p0)) + lanePosition;
+
             for (int n = 0; n < length; n += 4)
             {
                 f64x4 ph4;
@@ -1231,9 +1241,9 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                 const auto m = toDouble (modulation) * depth + current;
                 const auto delay = delaysInside ? m : maxOf (minOf (m, splat (longest)), splat (1.0));
 
-                const auto position = unwrapped ? splat (static_cast<double> (p0 + n)) + lanePosition
-                                                : toDouble ((splat (p0 + n) + laneIndex) & ringMask);
-                const auto r = behind (position, delay, ringSize);
+                const auto position = unwrapped ? runningPosition : toDouble ((splat (p0 + n) + laneIndex) & ringMask);
+                const auto r = lifts ? behind (position, delay, ringSize) : position - delay;
+                runningPosition += splat (4.0);
                 const auto whole = truncated (r);
                 const int guess = slotGuess + n;
                 f32x4 tap;
