@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kvnb
 {
@@ -23,6 +24,43 @@ namespace
             return x;
 
         return std::isfinite (x) ? std::copysign (kInputLimit, x) : 0.0f;
+    }
+
+    typedef float Floats4 __attribute__ ((vector_size (16)));
+    typedef int Ints4 __attribute__ ((vector_size (16)));
+
+    /** Copies the input and finds its largest magnitude, four samples at a time (the
+        largest is the same in any order); false if any sample needs sanitising. */
+    bool copyInRange (const float* in, float* copy, int length, float& peak) noexcept
+    {
+        const Floats4 limit = { kInputLimit, kInputLimit, kInputLimit, kInputLimit };
+        Floats4 peak4 {};
+        Ints4 inRange = { -1, -1, -1, -1 };
+        int n = 0;
+
+        for (; n + 4 <= length; n += 4)
+        {
+            Floats4 x;
+            std::memcpy (&x, in + n, sizeof x);
+            std::memcpy (copy + n, &x, sizeof x);
+            const auto magnitude = (Floats4) ((Ints4) x & 0x7fffffff);
+            inRange &= magnitude <= limit;   // false for NaN
+            peak4 = magnitude > peak4 ? magnitude : peak4;
+        }
+
+        bool clean = (inRange[0] & inRange[1] & inRange[2] & inRange[3]) != 0;
+
+        for (int lane = 0; lane < 4; ++lane)
+            peak = std::max (peak, peak4[lane]);
+
+        for (; n < length; ++n)
+        {
+            copy[n] = in[n];
+            clean = clean && std::abs (in[n]) <= kInputLimit;
+            peak = std::max (peak, std::abs (in[n]));
+        }
+
+        return clean;
     }
 
     /** One channel's zone level, high cut and low cut, in place. */
@@ -115,6 +153,10 @@ void NimbrelEngine::copyIn (float* const* out, int length) noexcept
 {
     levels.clear();
 
+    std::array<const float*, kMaxChannels> copies {};
+    std::array<size_t, kMaxChannels> channel {};
+    size_t count = 0;
+
     for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
     {
         auto* copy = dryCopy[c].data();
@@ -126,19 +168,38 @@ void NimbrelEngine::copyIn (float* const* out, int length) noexcept
         }
 
         float peak = 0.0f;
-        double energy = 0.0;
 
-        for (int n = 0; n < length; ++n)
+        if (! copyInRange (out[c], copy, length, peak))
         {
-            const auto x = sanitise (out[c][n]);
-            copy[n] = x;
-            peak = std::max (peak, std::abs (x));
-            energy += static_cast<double> (x) * x;
+            peak = 0.0f;
+
+            for (int n = 0; n < length; ++n)
+            {
+                copy[n] = sanitise (out[c][n]);
+                peak = std::max (peak, std::abs (copy[n]));
+            }
         }
 
         levels.inputPeak[c] = peak;
-        levels.dryEnergy[c] = energy;
+        copies[count] = copy;
+        channel[count++] = c;
     }
+
+    std::array<double, kMaxChannels> energy {};
+
+    if (kernels != nullptr)
+    {
+        kernels->sumSquares (copies.data(), static_cast<int> (count), length, energy.data());
+    }
+    else
+    {
+        for (size_t i = 0; i < count; ++i)
+            for (int n = 0; n < length; ++n)
+                energy[i] += static_cast<double> (copies[i][n]) * copies[i][n];
+    }
+
+    for (size_t i = 0; i < count; ++i)
+        levels.dryEnergy[channel[i]] = energy[i];
 }
 
 void NimbrelEngine::runEarlyReflections (int length) noexcept
@@ -372,8 +433,6 @@ void NimbrelEngine::runPreDelays (int length) noexcept
 
 void NimbrelEngine::sumWetEnergies (int length) noexcept
 {
-    // Each channel's sum adds its samples in order; the channels run side by side
-    // so their dependency chains overlap.
     std::array<const float*, kMaxChannels> wet {};
     std::array<size_t, kMaxChannels> channel {};
     std::array<double, kMaxChannels> energy {};
@@ -386,9 +445,7 @@ void NimbrelEngine::sumWetEnergies (int length) noexcept
             channel[count++] = c;
         }
 
-    for (size_t n = 0; n < static_cast<size_t> (length); ++n)
-        for (size_t i = 0; i < count; ++i)
-            energy[i] += static_cast<double> (wet[i][n]) * wet[i][n];
+    kernels->sumSquares (wet.data(), static_cast<int> (count), length, energy.data());
 
     for (size_t i = 0; i < count; ++i)
         levels.wetEnergy[channel[i]] = energy[i];

@@ -768,6 +768,63 @@ static float mixOutput (const float* x, const float* delayed, float* out, double
 }
 
 //==============================================================================
+static void sumSquares (const float* const* signals, int numSignals, int numSamples, double* sums) noexcept
+{
+    // The signals are the lanes, so each sum keeps its order; three groups of four
+    // step side by side so their chains of adds overlap.
+    constexpr int groupsPerPass = 3;
+
+    for (int base = 0; base < numSignals; base += 4 * groupsPerPass)
+    {
+        const int groups = lesser ((numSignals - base + 3) / 4, groupsPerPass);
+        const float* signal[groupsPerPass][4];
+        int count[groupsPerPass];
+        f64x4 sum[groupsPerPass];
+
+        for (int g = 0; g < groups; ++g)
+        {
+            // Missing lanes repeat the group's last signal and are never kept.
+            const int first = base + 4 * g;
+            count[g] = lesser (numSignals - first, 4);
+            sum[g] = splat (0.0);
+
+            for (int k = 0; k < 4; ++k)
+                signal[g][k] = signals[first + lesser (k, count[g] - 1)];
+        }
+
+        int n = 0;
+
+        for (; n + 4 <= numSamples; n += 4)
+            for (int g = 0; g < groups; ++g)
+            {
+                f32x4 row[4], column[4];
+
+                for (int k = 0; k < 4; ++k)
+                    __builtin_memcpy (&row[k], signal[g][k] + n, sizeof row[k]);
+
+                transpose (row, column);
+
+                for (int i = 0; i < 4; ++i)
+                {
+                    const auto x = toDouble (column[i]);
+                    sum[g] += x * x;
+                }
+            }
+
+        for (; n < numSamples; ++n)
+            for (int g = 0; g < groups; ++g)
+            {
+                const auto x = toDouble (f32x4 { signal[g][0][n], signal[g][1][n], signal[g][2][n], signal[g][3][n] });
+                sum[g] += x * x;
+            }
+
+        for (int g = 0; g < groups; ++g)
+            for (int k = 0; k < count[g]; ++k)
+                sums[base + 4 * g + k] = sum[g][k];
+    }
+}
+
+//==============================================================================
 /** Coefficients and states of four section chains side by side. */
 struct SectionGroup
 {
@@ -1487,6 +1544,6 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
 #undef KVNB_INLINE
 
 extern const SimdKernels kernels;
-const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, sections, shadows, readTap, mixOutput, preDelay };
+const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, sections, shadows, readTap, mixOutput, preDelay, sumSquares };
 
 } // namespace kvnb::KVNB_SIMD_NAMESPACE

@@ -97,6 +97,10 @@ struct SimdKernels
         clamped into the ring); returns the new position. */
     int (*preDelay) (float* ring, int size, int mask, int position, const double* delays,
                      const float* input, float* output, int numSamples) noexcept;
+
+    /** Each signal's sum of squares over numSamples, in double, its samples added in
+        order from zero, into sums. */
+    void (*sumSquares) (const float* const* signals, int numSignals, int numSamples, double* sums) noexcept;
 };
 
 namespace simd

@@ -325,6 +325,44 @@ TEST (SimdKernels, ShadowLanesMatchTheOnePole)
         }
 }
 
+TEST (SimdKernels, SumsOfSquaresAddEachSignalInOrder)
+{
+    // Loud and quiet signals together, so a change of order would show in the low bits.
+    std::vector<std::vector<float>> signals;
+
+    for (int k = 0; k < 13; ++k)
+    {
+        signals.push_back (noise (600, static_cast<std::uint32_t> (k + 40)));
+
+        for (size_t n = 0; n < signals.back().size(); n += 7)
+            signals.back()[n] *= 1000.0f;
+    }
+
+    std::vector<const float*> pointers;
+
+    for (auto& s : signals)
+        pointers.push_back (s.data());
+
+    for (const auto path : vectorPaths())
+        for (const int numSignals : { 1, 4, 5, 12, 13 })
+            for (const int length : pieceLengths)
+            {
+                std::vector<double> sums (static_cast<size_t> (numSignals), -1.0);
+                simd::kernelsFor (path)->sumSquares (pointers.data(), numSignals, length, sums.data());
+
+                for (size_t k = 0; k < static_cast<size_t> (numSignals); ++k)
+                {
+                    double expected = 0.0;
+
+                    for (int n = 0; n < length; ++n)
+                        expected += static_cast<double> (signals[k][static_cast<size_t> (n)]) * signals[k][static_cast<size_t> (n)];
+
+                    EXPECT_EQ (std::memcmp (&expected, &sums[k], sizeof expected), 0)
+                        << simd::nameOf (path) << ", " << numSignals << " signals of " << length << ", signal " << k;
+                }
+            }
+}
+
 TEST (SimdKernels, TheEnvironmentForcesAPathTheProcessorRuns)
 {
     for (const auto path : { SimdPath::scalar, SimdPath::sse2, SimdPath::avx2 })
