@@ -79,10 +79,14 @@ namespace
 
 namespace
 {
-    void addInto (float* sum, const float* x, size_t count) noexcept
+    /** Adds x into two sums in one pass. */
+    void addInto (float* __restrict first, float* __restrict second, const float* __restrict x, size_t count) noexcept
     {
         for (size_t i = 0; i < count; ++i)
-            sum[i] += x[i];
+        {
+            first[i] += x[i];
+            second[i] += x[i];
+        }
     }
 
     /** One channel's share of its own signal, its zone's and every channel's. */
@@ -307,8 +311,11 @@ void NimbrelEngine::crossfeed (const PieceSettings& settings, int length) noexce
     const auto stride = static_cast<size_t> (maxBlockSize);
     const auto count = static_cast<size_t> (length);
 
-    std::fill_n (early, stride * (kNumZones + 1), 0.0f);
-    std::fill_n (late, stride * (kNumZones + 1), 0.0f);
+    for (size_t slot = 0; slot <= kNumZones; ++slot)
+    {
+        std::fill_n (early + slot * stride, count, 0.0f);
+        std::fill_n (late + slot * stride, count, 0.0f);
+    }
 
     for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
     {
@@ -316,10 +323,8 @@ void NimbrelEngine::crossfeed (const PieceSettings& settings, int length) noexce
             continue;
 
         const auto z = static_cast<size_t> (routing.channelZone[c]);
-        addInto (early + z * stride, erOut[c].data(), count);
-        addInto (late + z * stride, lateOut[c].data(), count);
-        addInto (early + kNumZones * stride, erOut[c].data(), count);
-        addInto (late + kNumZones * stride, lateOut[c].data(), count);
+        addInto (early + z * stride, early + kNumZones * stride, erOut[c].data(), count);
+        addInto (late + z * stride, late + kNumZones * stride, lateOut[c].data(), count);
     }
 
     for (size_t i = 0; i < count; ++i)

@@ -70,11 +70,21 @@ KVNB_INLINE f64x4 toDouble (f32x4 x) noexcept        { return __builtin_convertv
 KVNB_INLINE f32x4 toFloat (f64x4 x) noexcept         { return __builtin_convertvector (x, f32x4); }
 #endif
 
+#if defined (__AVX2__)
+/** A compare's mask hidden from the optimiser, so that a blend with a constant stays
+    one blend instead of a sign test of the mask and a logical step. */
+KVNB_INLINE __m256d opaque (__m256d mask) noexcept
+{
+    asm ("" : "+x" (mask));
+    return mask;
+}
+#endif
+
 /** a < b ? ifLess : otherwise, lane by lane (false for NaN, as in scalar code). */
 KVNB_INLINE f64x4 selectLess (f64x4 a, f64x4 b, f64x4 ifLess, f64x4 otherwise) noexcept
 {
    #if defined (__AVX2__)
-    return (f64x4) _mm256_blendv_pd ((__m256d) otherwise, (__m256d) ifLess, _mm256_cmp_pd ((__m256d) a, (__m256d) b, _CMP_LT_OQ));
+    return (f64x4) _mm256_blendv_pd ((__m256d) otherwise, (__m256d) ifLess, opaque (_mm256_cmp_pd ((__m256d) a, (__m256d) b, _CMP_LT_OQ)));
    #elif defined (__SSE2__)
     const auto low = _mm_cmplt_pd ((__m128d) lowHalf (a), (__m128d) lowHalf (b));
     const auto high = _mm_cmplt_pd ((__m128d) highHalf (a), (__m128d) highHalf (b));
@@ -89,7 +99,7 @@ KVNB_INLINE f64x4 selectLess (f64x4 a, f64x4 b, f64x4 ifLess, f64x4 otherwise) n
 KVNB_INLINE f64x4 selectEqual (f64x4 a, f64x4 b, f64x4 ifEqual, f64x4 otherwise) noexcept
 {
    #if defined (__AVX2__)
-    return (f64x4) _mm256_blendv_pd ((__m256d) otherwise, (__m256d) ifEqual, _mm256_cmp_pd ((__m256d) a, (__m256d) b, _CMP_EQ_OQ));
+    return (f64x4) _mm256_blendv_pd ((__m256d) otherwise, (__m256d) ifEqual, opaque (_mm256_cmp_pd ((__m256d) a, (__m256d) b, _CMP_EQ_OQ)));
    #elif defined (__SSE2__)
     const auto low = _mm_cmpeq_pd ((__m128d) lowHalf (a), (__m128d) lowHalf (b));
     const auto high = _mm_cmpeq_pd ((__m128d) highHalf (a), (__m128d) highHalf (b));
@@ -1257,6 +1267,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             const auto sine0 = splat (static_cast<double> (v.sine[stepFirst & 1023]));
             const auto sine1 = splat (static_cast<double> (v.sine[(stepFirst + 1) & 1023]));
             const auto sine2 = splat (static_cast<double> (v.sine[(stepFirst + 2) & 1023]));
+            const auto rise0 = sine1 - sine0, rise1 = sine2 - sine1;
 
             // The slots the reads will take, guessed ahead from the first sample, so the
             // loads need not wait for each delay; every guess is checked below.
@@ -1273,27 +1284,27 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                 __builtin_memcpy (&ph4, &phase[k][n], sizeof ph4);
                 const auto p = (phasesInRange ? ph4 : ph4 - truncated (ph4)) * splat (1024.0);
                 const auto step = truncated (p);
-                f64x4 s0, s1;
+                f64x4 s0, rise;
 
                 if (tableWindow)
                 {
                     s0 = selectEqual (step, windowStep, sine0, sine1);
-                    s1 = selectEqual (step, windowStep, sine1, sine2);
+                    rise = selectEqual (step, windowStep, rise0, rise1);
                 }
                 else if (steps (step, 0.0))
                 {
                     const auto i = static_cast<int> (step[0]);
                     s0 = splat (static_cast<double> (v.sine[i & 1023]));
-                    s1 = splat (static_cast<double> (v.sine[(i + 1) & 1023]));
+                    rise = splat (static_cast<double> (v.sine[(i + 1) & 1023])) - s0;
                 }
                 else
                 {
                     const auto i = truncate (p);
                     s0 = gather (v.sine, i & sineMask);
-                    s1 = gather (v.sine, (i + 1) & sineMask);
+                    rise = gather (v.sine, (i + 1) & sineMask) - s0;
                 }
 
-                const auto modulation = toFloat (s0 + (p - step) * (s1 - s0));
+                const auto modulation = toFloat (s0 + (p - step) * rise);
 
                 const auto m = toDouble (modulation) * depth + current;
                 const auto delay = delaysInside ? m : maxOf (minOf (m, splat (longest)), splat (1.0));
