@@ -1277,6 +1277,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             const auto reach = delaysInside ? v.currentDelay[k] + 1.01 * v.lfoDepth[k] : longest;
             const bool lifts = ! unwrapped || static_cast<double> (p0) <= reach + 1.0;
             auto runningPosition = splat (static_cast<double> (p0)) + lanePosition;
+            auto guessedSlots = splat (static_cast<double> (slotGuess)) + lanePosition;
 
             for (int n = 0; n < length; n += 4)
             {
@@ -1321,7 +1322,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                     const auto a = loadFloats (ring + guess);
                     const auto b = loadFloats (ring + guess + 1);
 
-                    if (allEqual (whole, splat (static_cast<double> (guess)) + lanePosition))
+                    if (allEqual (whole, guessedSlots))
                     {
                         tap = toFloat (a + (b - a) * (r - whole));
                     }
@@ -1329,13 +1330,17 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                     {
                         tap = readRing (ring, v.mask, r);
                         slotGuess = static_cast<int> (whole[3]) - (n + 3);
+                        guessedSlots = splat (whole[3] - 3.0) + lanePosition;
                     }
                 }
                 else
                 {
                     tap = readRing (ring, v.mask, r);
                     slotGuess = static_cast<int> (whole[3]) - (n + 3);
+                    guessedSlots = splat (whole[3] - 3.0) + lanePosition;
                 }
+
+                guessedSlots += splat (4.0);
 
                 __builtin_memcpy (&tapped[k][n], &tap, sizeof tap);
             }
