@@ -1201,7 +1201,14 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
         }
 
        #if defined (__SSE2__) && ! defined (__AVX2__)
-        // Two samples a register: the same steps as below in native halves.
+        // Two samples a register: the same steps as below in native halves, with the
+        // same shortcuts (the table window, positions that do not wrap, guessed slots).
+        const bool unwrapped = p0 + length + 1 <= v.mask;
+        const auto lanePosition = _mm_set_pd (1.0, 0.0);
+        const auto zero = _mm_setzero_pd();
+        const auto ringLength = _mm_set1_pd (ringSize);
+        const int mask = v.mask;
+
         for (int k = 0; k < lines; ++k)
         {
             const auto depth = _mm_set1_pd (v.lfoDepth[k]);
@@ -1209,7 +1216,21 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             const auto longestDelay = _mm_set1_pd (longest);
             const float* ring = v.lines[k];
             const float* sine = v.sine;
-            const int mask = v.mask;
+
+            const int stepFirst = static_cast<int> (phase[k][0] * 1024.0);
+            const int stepLast = static_cast<int> (phase[k][length - 1] * 1024.0);
+            const bool tableWindow = phasesInRange && stepLast >= stepFirst && stepLast - stepFirst <= 1;
+            const auto windowStep = _mm_set1_pd (static_cast<double> (stepFirst));
+            const auto sine0 = _mm_set1_pd (static_cast<double> (sine[stepFirst & 1023]));
+            const auto sine1 = _mm_set1_pd (static_cast<double> (sine[(stepFirst + 1) & 1023]));
+            const auto sine2 = _mm_set1_pd (static_cast<double> (sine[(stepFirst + 2) & 1023]));
+            const auto rise0 = _mm_sub_pd (sine1, sine0), rise1 = _mm_sub_pd (sine2, sine1);
+
+            int slotGuess = static_cast<int> (static_cast<double> (p0) - v.currentDelay[k]) - 1;
+            const auto reach = delaysInside ? v.currentDelay[k] + 1.01 * v.lfoDepth[k] : longest;
+            const bool lifts = ! unwrapped || static_cast<double> (p0) <= reach + 1.0;
+            auto runningPosition = _mm_add_pd (_mm_set1_pd (static_cast<double> (p0)), lanePosition);
+            auto guessedSlots = _mm_add_pd (_mm_set1_pd (static_cast<double> (slotGuess)), lanePosition);
 
             for (int n = 0; n < length; n += 2)
             {
@@ -1220,28 +1241,61 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
 
                 const auto p = _mm_mul_pd (ph, _mm_set1_pd (1024.0));
                 const auto i = _mm_cvttpd_epi32 (p);
-                const int i0 = _mm_cvtsi128_si32 (i), i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (i, 1));
-                const auto s0 = _mm_set_pd (sine[i1 & 1023], sine[i0 & 1023]);
-                const auto s1 = _mm_set_pd (sine[(i1 + 1) & 1023], sine[(i0 + 1) & 1023]);
-                const auto fraction = _mm_sub_pd (p, _mm_cvtepi32_pd (i));
-                const auto modulation = _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (s0, _mm_mul_pd (fraction, _mm_sub_pd (s1, s0)))));
+                const auto step = _mm_cvtepi32_pd (i);
+                __m128d s0, rise;
+
+                if (tableWindow)
+                {
+                    const auto inFirstStep = _mm_cmpeq_pd (step, windowStep);
+                    s0 = _mm_or_pd (_mm_and_pd (inFirstStep, sine0), _mm_andnot_pd (inFirstStep, sine1));
+                    rise = _mm_or_pd (_mm_and_pd (inFirstStep, rise0), _mm_andnot_pd (inFirstStep, rise1));
+                }
+                else
+                {
+                    const int i0 = _mm_cvtsi128_si32 (i), i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (i, 1));
+                    s0 = _mm_set_pd (sine[i1 & 1023], sine[i0 & 1023]);
+                    rise = _mm_sub_pd (_mm_set_pd (sine[(i1 + 1) & 1023], sine[(i0 + 1) & 1023]), s0);
+                }
+
+                const auto fraction = _mm_sub_pd (p, step);
+                const auto modulation = _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (s0, _mm_mul_pd (fraction, rise))));
 
                 auto delay = _mm_add_pd (_mm_mul_pd (modulation, depth), current);
 
                 if (! delaysInside)
                     delay = _mm_max_pd (_mm_set1_pd (1.0), _mm_min_pd (longestDelay, delay));
 
-                const auto position = _mm_cvtepi32_pd (_mm_and_si128 (_mm_add_epi32 (_mm_set1_epi32 (p0 + n), _mm_set_epi32 (0, 0, 1, 0)),
-                                                                      _mm_set1_epi32 (mask)));
+                const auto position = unwrapped ? runningPosition
+                                                : _mm_cvtepi32_pd (_mm_and_si128 (_mm_add_epi32 (_mm_set1_epi32 (p0 + n), _mm_set_epi32 (0, 0, 1, 0)),
+                                                                                  _mm_set1_epi32 (mask)));
+                runningPosition = _mm_add_pd (runningPosition, _mm_set1_pd (2.0));
+
                 auto r = _mm_sub_pd (position, delay);
-                r = _mm_add_pd (r, _mm_and_pd (_mm_cmplt_pd (r, _mm_setzero_pd()), _mm_set1_pd (ringSize)));
+
+                if (lifts)
+                    r = _mm_add_pd (r, _mm_and_pd (_mm_cmplt_pd (r, zero), ringLength));
 
                 const auto j = _mm_cvttpd_epi32 (r);
-                const int j0 = _mm_cvtsi128_si32 (j), j1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (j, 1));
-                const auto a = _mm_set_pd (ring[j1 & mask], ring[j0 & mask]);
-                const auto b = _mm_set_pd (ring[(j1 + 1) & mask], ring[(j0 + 1) & mask]);
-                const auto tap = _mm_cvtpd_ps (_mm_add_pd (a, _mm_mul_pd (_mm_sub_pd (b, a), _mm_sub_pd (r, _mm_cvtepi32_pd (j)))));
+                const auto whole = _mm_cvtepi32_pd (j);
+                const int guess = slotGuess + n;
+                __m128d a, b;
 
+                if (guess >= 0 && guess + 2 <= mask && _mm_movemask_pd (_mm_cmpeq_pd (whole, guessedSlots)) == 3)
+                {
+                    a = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (ring + guess))));
+                    b = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (ring + guess + 1))));
+                }
+                else
+                {
+                    const int j0 = _mm_cvtsi128_si32 (j), j1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (j, 1));
+                    a = _mm_set_pd (ring[j1 & mask], ring[j0 & mask]);
+                    b = _mm_set_pd (ring[(j1 + 1) & mask], ring[(j0 + 1) & mask]);
+                    slotGuess = j1 - (n + 1);
+                    guessedSlots = _mm_add_pd (_mm_set1_pd (static_cast<double> (j1 - 1)), lanePosition);
+                }
+
+                guessedSlots = _mm_add_pd (guessedSlots, _mm_set1_pd (2.0));
+                const auto tap = _mm_cvtpd_ps (_mm_add_pd (a, _mm_mul_pd (_mm_sub_pd (b, a), _mm_sub_pd (r, whole))));
                 _mm_storel_pi (reinterpret_cast<__m64*> (&tapped[k][n]), tap);
             }
         }
