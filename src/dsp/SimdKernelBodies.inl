@@ -1087,26 +1087,6 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
 
     f64x4 feedback[2], damp[2], state[2];
 
-   #if defined (__SSE2__) && ! defined (__AVX2__)
-    alignas (32) float written[maxChunk][lines];
-    f32x4 tappedRows[2][4], tailRows[4];
-    f64x4 sign[2], taps[lines];
-    f64x4 hadamardRow[lines][2];
-
-    for (int h = 0; h < 2; ++h)
-        for (int k = 0; k < 4; ++k)
-            sign[h][k] = static_cast<double> (v.inputSign[4 * h + k]);
-
-    for (int k = 0; k < lines; ++k)
-    {
-        for (int o = 0; o < 4; ++o)
-            taps[k][o] = static_cast<double> (v.outputTaps[o * lines + k]);
-
-        for (int r = 0; r < lines; ++r)
-            hadamardRow[k][r / 4][r % 4] = hadamardNegative (k, r) ? -1.0 : 1.0;
-    }
-   #endif
-
     for (int h = 0; h < 2; ++h)
         for (int k = 0; k < 4; ++k)
         {
@@ -1114,13 +1094,14 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             state[h][k] = v.dampState[4 * h + k];
         }
 
-   #if ! defined (__SSE2__) || defined (__AVX2__)
     double tapValue[4][lines];
-    f64x4 damped[maxChunk / 4 + 1][lines];   // four samples of each line's output
 
     for (int o = 0; o < 4; ++o)
         for (int k = 0; k < lines; ++k)
             tapValue[o][k] = static_cast<double> (v.outputTaps[o * lines + k]);
+
+   #if ! defined (__SSE2__) || defined (__AVX2__)
+    f64x4 damped[maxChunk / 4 + 1][lines];   // four samples of each line's output
    #endif
 
     damp[0] = damp[1] = splat (v.damping);
@@ -1402,96 +1383,102 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
        #endif
 
        #if defined (__SSE2__) && ! defined (__AVX2__)
-        // Two doubles a register hold too few samples to pay for turning the rows:
-        // sample by sample with the lines as lanes.
-        for (int n = 0; n < length; ++n)
+        // Two samples at a time: the damping runs per sample with the lines as lanes,
+        // then the sums run with the two samples as lanes, as on four lanes below.
+        f32x4 tappedRows[2][4];
+
+        for (int n0 = 0; n0 < length; n0 += 2)
         {
+            const int count = lesser (2, length - n0);
+
             // Four samples of the reads turned into sample-by-line rows at a time.
-            if ((n & 3) == 0)
+            if ((n0 & 3) == 0)
                 for (int h = 0; h < 2; ++h)
                 {
                     f32x4 row[4];
 
                     for (int i = 0; i < 4; ++i)
-                        __builtin_memcpy (&row[i], &tapped[4 * h + i][n], sizeof row[i]);
+                        __builtin_memcpy (&row[i], &tapped[4 * h + i][n0], sizeof row[i]);
 
                     transpose (row, tappedRows[h]);
                 }
 
-            f64x4 y[2];
+            __m128d pairs[2][4];   // per sample, lines 2q and 2q + 1
 
-            for (int h = 0; h < 2; ++h)
+            for (int i = 0; i < 2; ++i)
+                for (int h = 0; h < 2; ++h)
+                {
+                    if (i < count)
+                    {
+                        const auto t = toDouble (tappedRows[h][(n0 & 3) + i]);
+                        state[h] = flush (state[h] + (t - state[h]) * damp[h], 1.0e-24);
+                        const auto out = state[h] * feedback[h];
+                        pairs[i][2 * h] = (__m128d) lowHalf (out);
+                        pairs[i][2 * h + 1] = (__m128d) highHalf (out);
+                    }
+                    else
+                    {
+                        pairs[i][2 * h] = pairs[i][2 * h + 1] = zero;
+                    }
+                }
+
+            __m128d y[lines];   // two samples of each line's output
+
+            for (int q = 0; q < 4; ++q)
             {
-                const auto t = toDouble (tappedRows[h][n & 3]);
-                state[h] = flush (state[h] + (t - state[h]) * damp[h], 1.0e-24);
-                y[h] = state[h] * feedback[h];
+                y[2 * q] = _mm_unpacklo_pd (pairs[0][q], pairs[1][q]);
+                y[2 * q + 1] = _mm_unpackhi_pd (pairs[0][q], pairs[1][q]);
             }
 
-            auto out = splat (0.0);
-            f64x4 mixed[2] = { splat (0.0), splat (0.0) };
-
-            for (int k = 0; k < lines; ++k)
+            for (int o = 0; o < numOutputs; ++o)
             {
-                const auto yk = splat (y[k / 4][k % 4]);
-                out += taps[k] * yk;
-                mixed[0] += hadamardRow[k][0] * yk;
-                mixed[1] += hadamardRow[k][1] * yk;
+                auto out = zero;
+
+                for (int k = 0; k < lines; ++k)
+                    out = _mm_add_pd (out, _mm_mul_pd (_mm_set1_pd (tapValue[o][k]), y[k]));
+
+                const auto feed = _mm_cvtpd_ps (_mm_mul_pd (out, _mm_set1_pd (v.outputGain)));
+
+                if (count == 2)
+                    _mm_storel_pi (reinterpret_cast<__m64*> (outputs[o] + start + n0), feed);
+                else
+                    _mm_store_ss (outputs[o] + start + n0, feed);
             }
 
-            tailRows[n & 3] = toFloat (out * splat (v.outputGain));
+            // Rows r and r + 4 share their sums over the first four lines.
+            __m128d firstHalf[4];
 
-            // The feeds leave four samples at a time, turned into one row per output.
-            if ((n & 3) == 3)
+            for (int r = 0; r < 4; ++r)
             {
-                f32x4 feed[4];
-                transpose (tailRows, feed);
+                auto sum = _mm_add_pd (zero, y[0]);
 
-                for (int o = 0; o < numOutputs; ++o)
-                    __builtin_memcpy (outputs[o] + start + n - 3, &feed[o], sizeof feed[o]);
-            }
-            else if (n == length - 1)
-            {
-                for (int i = 0; i <= (n & 3); ++i)
-                    for (int o = 0; o < numOutputs; ++o)
-                        outputs[o][start + n - (n & 3) + i] = tailRows[i][o];
+                for (int k = 1; k < 4; ++k)
+                    sum = hadamardNegative (k, r) ? _mm_sub_pd (sum, y[k]) : _mm_add_pd (sum, y[k]);
+
+                firstHalf[r] = sum;
             }
 
-            const float x = input[start + n];
+            const auto x = count == 2 ? _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (input + start + n0)))
+                                      : _mm_load_ss (input + start + n0);
+            const bool wholeRow = count == 2 && p0 + n0 + 1 <= v.mask;
 
-            for (int h = 0; h < 2; ++h)
+            for (int r = 0; r < lines; ++r)
             {
-                const auto signedInput = toDouble (toFloat (sign[h]) * f32x4 { x, x, x, x });
-                const auto w = toFloat (signedInput + mixed[h] * splat (inverseSqrtEight));
-                const auto stored = flushFloats (w, writeFloor);
-                __builtin_memcpy (&written[n][4 * h], &stored, sizeof stored);
+                auto sum = firstHalf[r & 3];
+
+                for (int k = 4; k < lines; ++k)
+                    sum = hadamardNegative (k, r) ? _mm_sub_pd (sum, y[k]) : _mm_add_pd (sum, y[k]);
+
+                const auto signedInput = _mm_cvtps_pd (_mm_mul_ps (_mm_set1_ps (v.inputSign[r]), x));
+                const auto w = flushFloats ((f32x4) _mm_cvtpd_ps (_mm_add_pd (signedInput, _mm_mul_pd (sum, _mm_set1_pd (inverseSqrtEight)))),
+                                            writeFloor);
+
+                if (wholeRow)
+                    _mm_storel_pi (reinterpret_cast<__m64*> (v.lines[r] + p0 + n0), (__m128) w);
+                else
+                    for (int i = 0; i < count; ++i)
+                        v.lines[r][(p0 + n0 + i) & v.mask] = w[i];
             }
-        }
-
-        // Where the chunk does not wrap, four samples of four lines at a time, turned
-        // from sample-by-line into line-by-sample on the way.
-        const int written4 = p0 + length - 1 <= v.mask ? (length & ~3) : 0;
-
-        for (int n = 0; n < written4; n += 4)
-            for (int h = 0; h < 2; ++h)
-            {
-                f32x4 row[4];
-
-                for (int i = 0; i < 4; ++i)
-                    __builtin_memcpy (&row[i], &written[n + i][4 * h], sizeof row[i]);
-
-                f32x4 line[4];
-                transpose (row, line);
-
-                for (int i = 0; i < 4; ++i)
-                    __builtin_memcpy (v.lines[4 * h + i] + p0 + n, &line[i], sizeof line[i]);
-            }
-
-        for (int k = 0; k < lines; ++k)
-        {
-            float* ring = v.lines[k];
-
-            for (int n = written4; n < length; ++n)
-                ring[(p0 + n) & v.mask] = written[n][k];
         }
        #else
         // Four samples at a time: the damping runs per sample with the lines as lanes,
