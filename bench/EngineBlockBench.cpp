@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -98,14 +100,18 @@ namespace
             engine.process (s, bed.pointers.data(), numChannels, blockSize);
         }
 
+        // Timed by hand around the call alone: pausing the framework's timer reads the
+        // thread's CPU clock, a system call that would weigh on short blocks.
         for (auto _ : state)
         {
-            state.PauseTiming();
             bed.restore();
-            state.ResumeTiming();
 
+            const auto start = std::chrono::steady_clock::now();
             engine.process (s, bed.pointers.data(), numChannels, blockSize);
+            const auto end = std::chrono::steady_clock::now();
+
             benchmark::DoNotOptimize (bed.pointers[0][0]);
+            state.SetIterationTime (std::chrono::duration<double> (end - start).count());
         }
 
         const auto items = static_cast<double> (state.iterations()) * blockSize * numChannels;
@@ -130,16 +136,16 @@ namespace
 
             for (const auto& l : layouts)
                 benchmark::RegisterBenchmark (("engine/" + std::string (l.name) + "/512" + suffix).c_str(),
-                                              engineBlocks, l.layout, path, 512, false, false)->Unit (benchmark::kMicrosecond);
+                                              engineBlocks, l.layout, path, 512, false, false)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
             for (const int block : { 64, 4096 })
                 benchmark::RegisterBenchmark (("engine/7.1.4/" + std::to_string (block) + suffix).c_str(),
-                                              engineBlocks, Layout::Surround7_1_4, path, block, false, false)->Unit (benchmark::kMicrosecond);
+                                              engineBlocks, Layout::Surround7_1_4, path, block, false, false)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
             benchmark::RegisterBenchmark (("engine/7.1.4/512/preview+guard" + suffix).c_str(),
-                                          engineBlocks, Layout::Surround7_1_4, path, 512, true, true)->Unit (benchmark::kMicrosecond);
+                                          engineBlocks, Layout::Surround7_1_4, path, 512, true, true)->UseManualTime()->Unit (benchmark::kMicrosecond);
             benchmark::RegisterBenchmark (("engine/stereo/512/preview+guard" + suffix).c_str(),
-                                          engineBlocks, Layout::Stereo, path, 512, true, true)->Unit (benchmark::kMicrosecond);
+                                          engineBlocks, Layout::Stereo, path, 512, true, true)->UseManualTime()->Unit (benchmark::kMicrosecond);
         }
 
         return true;
