@@ -122,7 +122,11 @@ KVNB_INLINE f64x4 absOf (f64x4 x) noexcept
 /** |x| < limit ? 0 : x, lane by lane. */
 KVNB_INLINE f64x4 flush (f64x4 x, double limit) noexcept
 {
+   #if defined (__AVX2__)
+    return (f64x4) _mm256_andnot_pd (_mm256_cmp_pd ((__m256d) absOf (x), _mm256_set1_pd (limit), _CMP_LT_OQ), (__m256d) x);
+   #else
     return selectLess (absOf (x), splat (limit), splat (0.0), x);
+   #endif
 }
 
 /** |x| < limit ? 0 : x for a float, compared in double as the scalar code does. */
@@ -865,99 +869,115 @@ KVNB_INLINE f64x4 sectionStep (SectionGroup& g, f64x4 in, bool residual, double 
     return residual ? in - splat (cut) * out : out;
 }
 
+/** Up to twelve chains from lanes on, in groups of four stepping side by side. With
+    a fixed number of groups every state can stay in a register; with two doubles a
+    register they cannot, and a count known only at run time serves as well. */
+template <bool bothSections, int fixedGroups>
+KVNB_INLINE void sectionPass (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept
+{
+    constexpr size_t size = 3;
+    const int groups = fixedGroups > 0 ? fixedGroups : lesser ((numLanes + 3) / 4, 3);
+    SectionLane* lane[size][4];
+    int count[size];
+    SectionGroup group[size];
+
+    for (int g = 0; g < groups; ++g)
+    {
+        // Missing chains repeat the group's last one into lanes that are never stored.
+        const int first = 4 * g;
+        count[g] = lesser (numLanes - first, 4);
+
+        for (int k = 0; k < 4; ++k)
+        {
+            auto* l = lane[g][k] = &lanes[first + lesser (k, count[g] - 1)];
+            group[g].gain[k] = l->gain;
+            group[g].s1[k] = l->firstState[0];
+            group[g].s2[k] = l->firstState[1];
+            group[g].t1[k] = bothSections ? l->secondState[0] : 0.0;
+            group[g].t2[k] = bothSections ? l->secondState[1] : 0.0;
+
+            for (int i = 0; i < 5; ++i)
+            {
+                group[g].first[i][k] = l->first[i];
+                group[g].second[i][k] = l->second[i];
+            }
+        }
+    }
+
+    int n = 0;
+
+    // Four samples of each chain loaded and stored as rows, turned into columns
+    // of one sample each; the groups take turns sample by sample.
+    for (; n + 4 <= numSamples; n += 4)
+    {
+        f32x4 column[size][4];
+
+        for (int g = 0; g < groups; ++g)
+        {
+            f32x4 row[4];
+
+            for (int k = 0; k < 4; ++k)
+                __builtin_memcpy (&row[k], lane[g][k]->signal + n, sizeof row[k]);
+
+            transpose (row, column[g]);
+        }
+
+        for (int i = 0; i < 4; ++i)
+        for (int g = 0; g < groups; ++g)
+                column[g][i] = toFloat (sectionStep<bothSections> (group[g], toDouble (column[g][i]), residual, cut));
+
+        for (int g = 0; g < groups; ++g)
+        {
+            f32x4 row[4];
+            transpose (column[g], row);
+
+            for (int k = 0; k < count[g]; ++k)
+                __builtin_memcpy (lane[g][k]->signal + n, &row[k], sizeof row[k]);
+        }
+    }
+
+    for (; n < numSamples; ++n)
+        for (int g = 0; g < groups; ++g)
+        {
+            const auto in = toDouble (f32x4 { lane[g][0]->signal[n], lane[g][1]->signal[n],
+                                              lane[g][2]->signal[n], lane[g][3]->signal[n] });
+            const auto y = toFloat (sectionStep<bothSections> (group[g], in, residual, cut));
+
+            for (int k = 0; k < count[g]; ++k)
+                lane[g][k]->signal[n] = y[k];
+        }
+
+    for (int g = 0; g < groups; ++g)
+        for (int k = 0; k < count[g]; ++k)
+        {
+            lane[g][k]->firstState[0] = group[g].s1[k];
+            lane[g][k]->firstState[1] = group[g].s2[k];
+
+            if (bothSections)
+            {
+                lane[g][k]->secondState[0] = group[g].t1[k];
+                lane[g][k]->secondState[1] = group[g].t2[k];
+            }
+        }
+}
+
 template <bool bothSections>
 KVNB_INLINE void sectionsOf (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept
 {
     // Each chain's recurrence is a long dependency, so several independent groups
     // of four chains step side by side and fill each other's gaps.
-    constexpr int groupsPerPass = 3;
-
-    for (int base = 0; base < numLanes; base += 4 * groupsPerPass)
+    for (int base = 0; base < numLanes; base += 12)
     {
-        const int groups = lesser ((numLanes - base + 3) / 4, groupsPerPass);
+        const int remaining = numLanes - base;
 
-        SectionLane* lane[groupsPerPass][4];
-        int count[groupsPerPass];
-        SectionGroup group[groupsPerPass];
-
-        for (int g = 0; g < groups; ++g)
-        {
-            // Missing chains repeat the group's last one into lanes that are never stored.
-            const int first = base + 4 * g;
-            count[g] = lesser (numLanes - first, 4);
-
-            for (int k = 0; k < 4; ++k)
-            {
-                auto* l = lane[g][k] = &lanes[first + lesser (k, count[g] - 1)];
-                group[g].gain[k] = l->gain;
-                group[g].s1[k] = l->firstState[0];
-                group[g].s2[k] = l->firstState[1];
-                group[g].t1[k] = bothSections ? l->secondState[0] : 0.0;
-                group[g].t2[k] = bothSections ? l->secondState[1] : 0.0;
-
-                for (int i = 0; i < 5; ++i)
-                {
-                    group[g].first[i][k] = l->first[i];
-                    group[g].second[i][k] = l->second[i];
-                }
-            }
-        }
-
-        int n = 0;
-
-        // Four samples of each chain loaded and stored as rows, turned into columns
-        // of one sample each; the groups take turns sample by sample.
-        for (; n + 4 <= numSamples; n += 4)
-        {
-            f32x4 column[groupsPerPass][4];
-
-            for (int g = 0; g < groups; ++g)
-            {
-                f32x4 row[4];
-
-                for (int k = 0; k < 4; ++k)
-                    __builtin_memcpy (&row[k], lane[g][k]->signal + n, sizeof row[k]);
-
-                transpose (row, column[g]);
-            }
-
-            for (int i = 0; i < 4; ++i)
-                for (int g = 0; g < groups; ++g)
-                    column[g][i] = toFloat (sectionStep<bothSections> (group[g], toDouble (column[g][i]), residual, cut));
-
-            for (int g = 0; g < groups; ++g)
-            {
-                f32x4 row[4];
-                transpose (column[g], row);
-
-                for (int k = 0; k < count[g]; ++k)
-                    __builtin_memcpy (lane[g][k]->signal + n, &row[k], sizeof row[k]);
-            }
-        }
-
-        for (; n < numSamples; ++n)
-            for (int g = 0; g < groups; ++g)
-            {
-                const auto in = toDouble (f32x4 { lane[g][0]->signal[n], lane[g][1]->signal[n],
-                                                  lane[g][2]->signal[n], lane[g][3]->signal[n] });
-                const auto y = toFloat (sectionStep<bothSections> (group[g], in, residual, cut));
-
-                for (int k = 0; k < count[g]; ++k)
-                    lane[g][k]->signal[n] = y[k];
-            }
-
-        for (int g = 0; g < groups; ++g)
-            for (int k = 0; k < count[g]; ++k)
-            {
-                lane[g][k]->firstState[0] = group[g].s1[k];
-                lane[g][k]->firstState[1] = group[g].s2[k];
-
-                if (bothSections)
-                {
-                    lane[g][k]->secondState[0] = group[g].t1[k];
-                    lane[g][k]->secondState[1] = group[g].t2[k];
-                }
-            }
+        if (! wideRegisters)
+            sectionPass<bothSections, 0> (lanes + base, remaining, numSamples, residual, cut);
+        else if (remaining > 8)
+            sectionPass<bothSections, 3> (lanes + base, remaining, numSamples, residual, cut);
+        else if (remaining > 4)
+            sectionPass<bothSections, 2> (lanes + base, remaining, numSamples, residual, cut);
+        else
+            sectionPass<bothSections, 1> (lanes + base, remaining, numSamples, residual, cut);
     }
 }
 
