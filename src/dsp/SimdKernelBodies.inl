@@ -696,14 +696,34 @@ static int preDelay (float* ring, int size, int mask, int position, const double
 
     for (int start = 0; start < numSamples;)
     {
-        double longest = 1.0;
-        bool settled = true;
         int length = lesser (numSamples - start, maxChunk);
 
-        for (int n = 0; n < length; ++n)
+        // The longest delay of the chunk, and whether it holds one delay throughout;
+        // the largest is the same in any order.
+        double longest = 1.0;
+        bool settled = true;
+        int scanned = 0;
+
+        if constexpr (wideRegisters)
         {
-            longest = delays[start + n] > longest ? delays[start + n] : longest;
-            settled = settled && delays[start + n] == delays[start];
+            auto longest4 = splat (1.0);
+
+            for (; scanned + 4 <= length; scanned += 4)
+            {
+                f64x4 d;
+                __builtin_memcpy (&d, &delays[start + scanned], sizeof d);
+                longest4 = maxOf (longest4, d);
+                settled &= allEqual (d, splat (delays[start]));
+            }
+
+            for (int lane = 0; lane < 4; ++lane)
+                longest = longest4[lane] > longest ? longest4[lane] : longest;
+        }
+
+        for (; scanned < length; ++scanned)
+        {
+            longest = delays[start + scanned] > longest ? delays[start + scanned] : longest;
+            settled &= delays[start + scanned] == delays[start];
         }
 
         length = lesser (length, size - static_cast<int> (longest) - 4);
