@@ -1185,6 +1185,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
 
                     transpose (samples, rows);
 
+                   #pragma GCC unroll 4
                     for (int k = 0; k < 4; ++k)
                         __builtin_memcpy (&phase[4 * h + k][n0], &rows[k], sizeof rows[k]);
                 }
