@@ -70,22 +70,12 @@ KVNB_INLINE f64x4 toDouble (f32x4 x) noexcept        { return __builtin_convertv
 KVNB_INLINE f32x4 toFloat (f64x4 x) noexcept         { return __builtin_convertvector (x, f32x4); }
 #endif
 
-#if defined (__AVX2__)
-/** A compare's mask hidden from the optimiser, so that a blend with a constant stays
-    one blend instead of a sign test of the mask and a logical step. */
-KVNB_INLINE __m256d opaque (__m256d mask) noexcept
-{
-    asm ("" : "+x" (mask));
-    return mask;
-}
-#endif
-
-/** a < b ? ifLess : otherwise, lane by lane (false for NaN, as in scalar code). */
+/** a < b ? ifLess : otherwise, lane by lane (false for NaN, as in scalar code). With
+    four lanes a register the plain form compiles to one compare and one blend, where
+    the blend intrinsic would add a sign test of the mask. */
 KVNB_INLINE f64x4 selectLess (f64x4 a, f64x4 b, f64x4 ifLess, f64x4 otherwise) noexcept
 {
-   #if defined (__AVX2__)
-    return (f64x4) _mm256_blendv_pd ((__m256d) otherwise, (__m256d) ifLess, opaque (_mm256_cmp_pd ((__m256d) a, (__m256d) b, _CMP_LT_OQ)));
-   #elif defined (__SSE2__)
+   #if defined (__SSE2__) && ! defined (__AVX2__)
     const auto low = _mm_cmplt_pd ((__m128d) lowHalf (a), (__m128d) lowHalf (b));
     const auto high = _mm_cmplt_pd ((__m128d) highHalf (a), (__m128d) highHalf (b));
     return join (_mm_or_pd (_mm_and_pd (low, (__m128d) lowHalf (ifLess)), _mm_andnot_pd (low, (__m128d) lowHalf (otherwise))),
@@ -98,9 +88,7 @@ KVNB_INLINE f64x4 selectLess (f64x4 a, f64x4 b, f64x4 ifLess, f64x4 otherwise) n
 /** a == b ? ifEqual : otherwise, lane by lane. */
 KVNB_INLINE f64x4 selectEqual (f64x4 a, f64x4 b, f64x4 ifEqual, f64x4 otherwise) noexcept
 {
-   #if defined (__AVX2__)
-    return (f64x4) _mm256_blendv_pd ((__m256d) otherwise, (__m256d) ifEqual, opaque (_mm256_cmp_pd ((__m256d) a, (__m256d) b, _CMP_EQ_OQ)));
-   #elif defined (__SSE2__)
+   #if defined (__SSE2__) && ! defined (__AVX2__)
     const auto low = _mm_cmpeq_pd ((__m128d) lowHalf (a), (__m128d) lowHalf (b));
     const auto high = _mm_cmpeq_pd ((__m128d) highHalf (a), (__m128d) highHalf (b));
     return join (_mm_or_pd (_mm_and_pd (low, (__m128d) lowHalf (ifEqual)), _mm_andnot_pd (low, (__m128d) lowHalf (otherwise))),
