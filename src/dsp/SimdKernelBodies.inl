@@ -9,6 +9,8 @@
 
 #include "SimdKernels.h"
 
+#include <type_traits>
+
 #if defined (__SSE2__)
  #include <immintrin.h>   // intrinsics only: always inlined, never emitted as functions of their own
 #endif
@@ -1343,52 +1345,68 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             auto runningPosition = splat (static_cast<double> (p0)) + lanePosition;
             auto guessedSlots = splat (static_cast<double> (slotGuess)) + lanePosition;
 
-            for (int n = 0; n < length; n += 4)
+            // The common case, every shortcut at once, gets a loop of its own with
+            // none of the tests inside.
+            const auto readLine = [&] (auto common) noexcept
             {
-                f64x4 ph4;
-                __builtin_memcpy (&ph4, &phase[k][n], sizeof ph4);
-                const auto p = (phasesInRange ? ph4 : ph4 - truncated (ph4)) * splat (1024.0);
-                const auto step = truncated (p);
-                f64x4 s0, rise;
+                constexpr bool settled = decltype (common)::value;
+                const bool inRange = settled || phasesInRange, window = settled || tableWindow;
+                const bool inside = settled || delaysInside, straight = settled || unwrapped;
+                const bool lifted = ! settled && lifts;
 
-                if (tableWindow)
+                for (int n = 0; n < length; n += 4)
                 {
-                    s0 = selectEqual (step, windowStep, sine0, sine1);
-                    rise = selectEqual (step, windowStep, rise0, rise1);
-                }
-                else if (steps (step, 0.0))
-                {
-                    const auto i = static_cast<int> (step[0]);
-                    s0 = splat (static_cast<double> (v.sine[i & 1023]));
-                    rise = splat (static_cast<double> (v.sine[(i + 1) & 1023])) - s0;
-                }
-                else
-                {
-                    const auto i = truncate (p);
-                    s0 = gather (v.sine, i & sineMask);
-                    rise = gather (v.sine, (i + 1) & sineMask) - s0;
-                }
+                    f64x4 ph4;
+                    __builtin_memcpy (&ph4, &phase[k][n], sizeof ph4);
+                    const auto p = (inRange ? ph4 : ph4 - truncated (ph4)) * splat (1024.0);
+                    const auto step = truncated (p);
+                    f64x4 s0, rise;
 
-                const auto modulation = toFloat (s0 + (p - step) * rise);
-
-                const auto m = toDouble (modulation) * depth + current;
-                const auto delay = delaysInside ? m : maxOf (minOf (m, splat (longest)), splat (1.0));
-
-                const auto position = unwrapped ? runningPosition : toDouble ((splat (p0 + n) + laneIndex) & ringMask);
-                const auto r = lifts ? behind (position, delay, ringSize) : position - delay;
-                runningPosition += splat (4.0);
-                const auto whole = truncated (r);
-                const int guess = slotGuess + n;
-                f32x4 tap;
-
-                if (wideRegisters && guess >= 0 && guess + 4 <= v.mask)
-                {
-                    const auto a = loadFloats (ring + guess);
-                    const auto b = loadFloats (ring + guess + 1);
-
-                    if (allEqual (whole, guessedSlots))
+                    if (window)
                     {
-                        tap = toFloat (a + (b - a) * (r - whole));
+                        s0 = selectEqual (step, windowStep, sine0, sine1);
+                        rise = selectEqual (step, windowStep, rise0, rise1);
+                    }
+                    else if (steps (step, 0.0))
+                    {
+                        const auto i = static_cast<int> (step[0]);
+                        s0 = splat (static_cast<double> (v.sine[i & 1023]));
+                        rise = splat (static_cast<double> (v.sine[(i + 1) & 1023])) - s0;
+                    }
+                    else
+                    {
+                        const auto i = truncate (p);
+                        s0 = gather (v.sine, i & sineMask);
+                        rise = gather (v.sine, (i + 1) & sineMask) - s0;
+                    }
+
+                    const auto modulation = toFloat (s0 + (p - step) * rise);
+
+                    const auto m = toDouble (modulation) * depth + current;
+                    const auto delay = inside ? m : maxOf (minOf (m, splat (longest)), splat (1.0));
+
+                    const auto position = straight ? runningPosition : toDouble ((splat (p0 + n) + laneIndex) & ringMask);
+                    const auto r = lifted ? behind (position, delay, ringSize) : position - delay;
+                    runningPosition += splat (4.0);
+                    const auto whole = truncated (r);
+                    const int guess = slotGuess + n;
+                    f32x4 tap;
+
+                    if (wideRegisters && guess >= 0 && guess + 4 <= v.mask)
+                    {
+                        const auto a = loadFloats (ring + guess);
+                        const auto b = loadFloats (ring + guess + 1);
+
+                        if (allEqual (whole, guessedSlots))
+                        {
+                            tap = toFloat (a + (b - a) * (r - whole));
+                        }
+                        else
+                        {
+                            tap = readRing (ring, v.mask, r);
+                            slotGuess = static_cast<int> (whole[3]) - (n + 3);
+                            guessedSlots = splat (whole[3] - 3.0) + lanePosition;
+                        }
                     }
                     else
                     {
@@ -1396,18 +1414,17 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                         slotGuess = static_cast<int> (whole[3]) - (n + 3);
                         guessedSlots = splat (whole[3] - 3.0) + lanePosition;
                     }
-                }
-                else
-                {
-                    tap = readRing (ring, v.mask, r);
-                    slotGuess = static_cast<int> (whole[3]) - (n + 3);
-                    guessedSlots = splat (whole[3] - 3.0) + lanePosition;
-                }
 
-                guessedSlots += splat (4.0);
+                    guessedSlots += splat (4.0);
 
-                __builtin_memcpy (&tapped[k][n], &tap, sizeof tap);
-            }
+                    __builtin_memcpy (&tapped[k][n], &tap, sizeof tap);
+                }
+            };
+
+            if (tableWindow && phasesInRange && delaysInside && unwrapped && ! lifts)
+                readLine (std::true_type());
+            else
+                readLine (std::false_type());
         }
        #endif
 
