@@ -1130,6 +1130,13 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
         for (int k = 0; k < lines; ++k)
             tapValue[o][k] = static_cast<double> (v.outputTaps[o * lines + k]);
 
+    // The input signs are +1 or -1, so a signed input is the input with its sign bit
+    // flipped or kept: the product and its widening give exactly that.
+    f64x4 signFlip[lines];
+
+    for (int r = 0; r < lines; ++r)
+        signFlip[r] = splat (v.inputSign[r] < 0.0f ? -0.0 : 0.0);
+
    #if ! defined (__SSE2__) || defined (__AVX2__)
     f64x4 damped[maxChunk / 4 + 1][lines];   // four samples of each line's output
    #endif
@@ -1507,6 +1514,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             const auto x = count == 2 ? _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (input + start + n0)))
                                       : _mm_load_ss (input + start + n0);
             const bool wholeRow = count == 2 && p0 + n0 + 1 <= v.mask;
+            const auto wideInput = _mm_cvtps_pd (x);
 
             for (int r = 0; r < lines; ++r)
             {
@@ -1515,7 +1523,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                 for (int k = 4; k < lines; ++k)
                     sum = hadamardNegative (k, r) ? _mm_sub_pd (sum, y[k]) : _mm_add_pd (sum, y[k]);
 
-                const auto signedInput = _mm_cvtps_pd (_mm_mul_ps (_mm_set1_ps (v.inputSign[r]), x));
+                const auto signedInput = _mm_xor_pd (wideInput, (__m128d) lowHalf (signFlip[r]));
                 const auto w = flushFloats ((f32x4) _mm_cvtpd_ps (_mm_add_pd (signedInput, _mm_mul_pd (sum, _mm_set1_pd (inverseSqrtEight)))),
                                             writeFloor);
 
@@ -1611,6 +1619,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                 x[i] = input[start + n0 + i];
 
             const bool wholeRow = count == 4 && p0 + n0 + 3 <= v.mask;
+            const auto wideInput = toDouble (x);
 
            #pragma GCC unroll 8
             for (int r = 0; r < lines; ++r)
@@ -1621,8 +1630,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                 for (int k = 4; k < lines; ++k)
                     s = hadamardNegative (k, r) ? s - y[k] : s + y[k];
 
-                const auto sign = v.inputSign[r];
-                const auto signedInput = toDouble (f32x4 { sign, sign, sign, sign } * x);
+                const auto signedInput = (f64x4) ((i64x4) wideInput ^ (i64x4) signFlip[r]);
                 const auto w = flushFloats (toFloat (signedInput + s * splat (inverseSqrtEight)), writeFloor);
 
                 if (wholeRow)
