@@ -359,6 +359,30 @@ void NimbrelEngine::duckAndMeasureClarity (const PieceSettings& settings, int le
     const auto dry = settings.dry;
     const auto wet = settings.wet;
 
+    if (kernels != nullptr)
+    {
+        std::array<const float*, kMaxChannels> x {}, early {};
+        std::array<float*, kMaxChannels> late {};
+        int count = 0;
+
+        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+            if (routing.channelActive[c])
+            {
+                const auto i = static_cast<size_t> (count++);
+                x[i] = dryCopy[c].data();
+                early[i] = erOut[c].data();
+                late[i] = lateOut[c].data();
+            }
+
+        kernels->duckAndSum (x.data(), early.data(), late.data(), count, duckGains.data(), dry, wet,
+                             c80Early.data(), c80Late.data(), length);
+
+        if (settings.activeCount > 0)
+            clarity.addSamples (c80Early.data(), c80Late.data(), settings.c80Scale, length);
+
+        return;
+    }
+
     std::fill_n (c80Early.data(), length, 0.0);
     std::fill_n (c80Late.data(), length, 0.0);
 
@@ -382,12 +406,6 @@ void NimbrelEngine::duckAndMeasureClarity (const PieceSettings& settings, int le
 
     if (settings.activeCount <= 0)
         return;
-
-    if (kernels != nullptr)
-    {
-        clarity.addSamples (c80Early.data(), c80Late.data(), settings.c80Scale, length);
-        return;
-    }
 
     for (size_t n = 0; n < static_cast<size_t> (length); ++n)
         clarity.addSample (c80Early[n] * settings.c80Scale, c80Late[n] * settings.c80Scale);

@@ -849,6 +849,80 @@ static void sumSquares (const float* const* signals, int numSignals, int numSamp
 }
 
 //==============================================================================
+static void duckAndSum (const float* const* x, const float* const* early, float* const* late, int numSignals,
+                        const float* gains, double dry, double wet, double* earlySums, double* lateSums,
+                        int numSamples) noexcept
+{
+    int n = 0;
+
+   #if defined (__SSE2__) && ! defined (__AVX2__)
+    // Two samples a register: widening four would pass through memory.
+    for (; n + 2 <= numSamples; n += 2)
+    {
+        const auto gain = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (gains + n)));
+        auto earlySum = _mm_setzero_pd(), lateSum = _mm_setzero_pd();
+
+        for (int c = 0; c < numSignals; ++c)
+        {
+            const auto dryIn = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (x[c] + n))));
+            const auto earlyIn = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (early[c] + n))));
+            const auto ducked = _mm_mul_ps (gain, _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (late[c] + n))));
+            _mm_storel_pi (reinterpret_cast<__m64*> (late[c] + n), ducked);
+
+            const auto term = _mm_add_pd (_mm_mul_pd (dryIn, _mm_set1_pd (dry)),
+                                          _mm_mul_pd (_mm_mul_pd (_mm_set1_pd (2.0), earlyIn), _mm_set1_pd (wet)));
+            earlySum = _mm_add_pd (earlySum, term);
+            lateSum = _mm_add_pd (lateSum, _mm_mul_pd (_mm_mul_pd (_mm_set1_pd (2.0), _mm_cvtps_pd (ducked)), _mm_set1_pd (wet)));
+        }
+
+        _mm_storeu_pd (earlySums + n, earlySum);
+        _mm_storeu_pd (lateSums + n, lateSum);
+    }
+   #else
+    // Four samples at a time with the sums in registers, each adding the signals in order.
+    for (; n + 4 <= numSamples; n += 4)
+    {
+        f32x4 gain;
+        __builtin_memcpy (&gain, gains + n, sizeof gain);
+        auto earlySum = splat (0.0), lateSum = splat (0.0);
+
+        for (int c = 0; c < numSignals; ++c)
+        {
+            f32x4 dryIn, earlyIn, lateIn;
+            __builtin_memcpy (&dryIn, x[c] + n, sizeof dryIn);
+            __builtin_memcpy (&earlyIn, early[c] + n, sizeof earlyIn);
+            __builtin_memcpy (&lateIn, late[c] + n, sizeof lateIn);
+
+            const auto ducked = gain * lateIn;
+            __builtin_memcpy (late[c] + n, &ducked, sizeof ducked);
+
+            earlySum += toDouble (dryIn) * splat (dry) + splat (2.0) * toDouble (earlyIn) * splat (wet);
+            lateSum += splat (2.0) * toDouble (ducked) * splat (wet);
+        }
+
+        __builtin_memcpy (earlySums + n, &earlySum, sizeof earlySum);
+        __builtin_memcpy (lateSums + n, &lateSum, sizeof lateSum);
+    }
+   #endif
+
+    for (; n < numSamples; ++n)
+    {
+        double earlySum = 0.0, lateSum = 0.0;
+
+        for (int c = 0; c < numSignals; ++c)
+        {
+            const auto ducked = gains[n] * late[c][n];
+            late[c][n] = ducked;
+            earlySum += static_cast<double> (x[c][n]) * dry + 2.0 * static_cast<double> (early[c][n]) * wet;
+            lateSum += 2.0 * static_cast<double> (ducked) * wet;
+        }
+
+        earlySums[n] = earlySum;
+        lateSums[n] = lateSum;
+    }
+}
+
+//==============================================================================
 /** Coefficients and states of four section chains side by side. */
 struct SectionGroup
 {
@@ -1655,6 +1729,6 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
 #undef KVNB_INLINE
 
 extern const SimdKernels kernels;
-const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, sections, shadows, readTap, mixOutput, preDelay, sumSquares };
+const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, sections, shadows, readTap, mixOutput, preDelay, sumSquares, duckAndSum };
 
 } // namespace kvnb::KVNB_SIMD_NAMESPACE

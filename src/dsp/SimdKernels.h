@@ -101,6 +101,13 @@ struct SimdKernels
     /** Each signal's sum of squares over numSamples, in double, its samples added in
         order from zero, into sums. */
     void (*sumSquares) (const float* const* signals, int numSignals, int numSamples, double* sums) noexcept;
+
+    /** Ducks each late signal in place, late[c][n] *= gains[n], and sums the clarity
+        terms over the signals in order: earlySums[n] = sum of x * dry + 2 * early * wet,
+        lateSums[n] = sum of 2 * ducked * wet, in double from zero. */
+    void (*duckAndSum) (const float* const* x, const float* const* early, float* const* late, int numSignals,
+                        const float* gains, double dry, double wet, double* earlySums, double* lateSums,
+                        int numSamples) noexcept;
 };
 
 namespace simd

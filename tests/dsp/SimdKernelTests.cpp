@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace kvnb;
@@ -361,6 +362,59 @@ TEST (SimdKernels, SumsOfSquaresAddEachSignalInOrder)
                         << simd::nameOf (path) << ", " << numSignals << " signals of " << length << ", signal " << k;
                 }
             }
+}
+
+TEST (SimdKernels, DuckedSumsMatchTheChannelLoop)
+{
+    constexpr size_t length = 301;   // off the vector width
+    const auto gains = noise (length, 7);
+
+    for (const auto path : vectorPaths())
+        for (const int numSignals : { 1, 5, 12 })
+        {
+            std::vector<std::vector<float>> dry, early, expectedLate;
+
+            for (int c = 0; c < numSignals; ++c)
+            {
+                const auto seed = static_cast<std::uint32_t> (3 * c);
+                dry.push_back (noise (length, seed + 100));
+                early.push_back (noise (length, seed + 101));
+                expectedLate.push_back (noise (length, seed + 102));
+            }
+
+            auto late = expectedLate;
+            std::vector<double> expectedEarlySums (length, 0.0), expectedLateSums (length, 0.0);
+
+            for (size_t c = 0; c < static_cast<size_t> (numSignals); ++c)
+                for (size_t n = 0; n < length; ++n)
+                {
+                    const auto ducked = gains[n] * expectedLate[c][n];
+                    expectedLate[c][n] = ducked;
+                    expectedEarlySums[n] += static_cast<double> (dry[c][n]) * 0.3 + 2.0 * static_cast<double> (early[c][n]) * 0.7;
+                    expectedLateSums[n] += 2.0 * static_cast<double> (ducked) * 0.7;
+                }
+
+            std::vector<const float*> dryPointers, earlyPointers;
+            std::vector<float*> latePointers;
+
+            for (size_t c = 0; c < static_cast<size_t> (numSignals); ++c)
+            {
+                dryPointers.push_back (dry[c].data());
+                earlyPointers.push_back (early[c].data());
+                latePointers.push_back (late[c].data());
+            }
+
+            std::vector<double> earlySums (length, -1.0), lateSums (length, -1.0);
+            simd::kernelsFor (path)->duckAndSum (dryPointers.data(), earlyPointers.data(), latePointers.data(), numSignals,
+                                                 gains.data(), 0.3, 0.7, earlySums.data(), lateSums.data(), static_cast<int> (length));
+
+            const auto context = std::string (simd::nameOf (path)) + ", " + std::to_string (numSignals) + " signals";
+            EXPECT_EQ (std::memcmp (earlySums.data(), expectedEarlySums.data(), length * sizeof (double)), 0) << context;
+            EXPECT_EQ (std::memcmp (lateSums.data(), expectedLateSums.data(), length * sizeof (double)), 0) << context;
+
+            for (size_t c = 0; c < static_cast<size_t> (numSignals); ++c)
+                EXPECT_TRUE (sameBits (expectedLate[c], late[c])) << context << ", signal " << c;
+        }
 }
 
 TEST (SimdKernels, TheEnvironmentForcesAPathTheProcessorRuns)
