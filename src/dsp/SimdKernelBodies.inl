@@ -451,35 +451,25 @@ KVNB_INLINE void writeRing (double* ring, int mask, int position, const float* i
         ring[(position + n) & mask] = flush (input[n], 1.0e-20);
 }
 
-/** Splits a run of whole groups at one delay into steady stretches, for
-    steady (n0, n1, slot, weight), and the rest, for general (n0, n1). */
-template <typename Steady, typename General>
-KVNB_INLINE void overRuns (int first, int groups, double delay, int size, int mask, Steady&& steady, General&& general) noexcept
+/** How far a read at one delay from ring slot from stays steady (neighbouring
+    slots, one weight), a little short of the nearest end: the read point changing
+    binade, being lifted or wrapping, or the slots wrapping. Rounding near an end is
+    left to steadyRun's exact check; 0 where the read point is not above zero. */
+KVNB_INLINE int steadyRoom (int from, double delay, int size, int mask) noexcept
 {
-    int slot;
-    double weight;
+    const double q0 = static_cast<double> (from) - delay;
+    const double r0 = q0 + (q0 < 0.0 ? static_cast<double> (size) : 0.0);
 
-    if (groups <= 0)
-        return;
+    if (! (r0 > 0.0))
+        return 0;
 
-    if (steadyRun (first, groups, delay, size, mask, slot, weight))
-    {
-        steady (0, groups, slot, weight);
-        return;
-    }
+    double room = lesser (static_cast<double> (mask - from), static_cast<double> (mask - 1) - r0);
+    room = lesser (room, powerOfTwoAbove (r0) - r0);
 
-    // The run crosses a binade, a lift or the ring's end: the steady parts of it in shorter runs.
-    constexpr int shortRun = 32;
+    if (q0 < 0.0)
+        room = lesser (room, -q0 - powerOfTwoAtOrBelow (-q0));
 
-    for (int n0 = 0; n0 < groups; n0 += shortRun)
-    {
-        const int n1 = lesser (n0 + shortRun, groups);
-
-        if (steadyRun ((first + n0) & mask, n1 - n0, delay, size, mask, slot, weight))
-            steady (n0, n1, slot, weight);
-        else
-            general (n0, n1);
-    }
+    return static_cast<int> (room) - 2;
 }
 
 static int reflections (double* ring, int size, int mask, int position, const double* delays,
@@ -524,23 +514,8 @@ static int reflections (double* ring, int size, int mask, int position, const do
         const auto findStretch = [&] (int i, int n) noexcept
         {
             const int from = (first + n) & mask;
-            const double q0 = static_cast<double> (from) - delays[i];
-            const double r0 = q0 + (q0 < 0.0 ? ringSize : 0.0);
-            int run = 0;
-
-            if (r0 > 0.0)
-            {
-                // Samples until the nearest end, a little short of it: rounding near a
-                // boundary is left to steadyRun's exact check below.
-                double room = lesser (static_cast<double> (mask - from), static_cast<double> (mask - 1) - r0);
-                room = lesser (room, powerOfTwoAbove (r0) - r0);
-
-                if (q0 < 0.0)
-                    room = lesser (room, -q0 - powerOfTwoAtOrBelow (-q0));
-
-                run = lesser (groups - n, (static_cast<int> (room) - 2) & ~15);
-            }
-
+            const int room = steadyRoom (from, delays[i], size, mask);
+            int run = room > 0 ? lesser (groups - n, room & ~15) : 0;
             int slot = 0;
             double w = 0.0;
 
@@ -656,21 +631,31 @@ static void readTap (const float* ring, int size, int mask, int first, double de
     const auto ringMask = splat (mask);
     const int groups = numSamples & ~3;
 
-    overRuns (first, groups, delay, size, mask,
-              [&] (int n0, int n1, int slot, double weight) __attribute__ ((always_inline))
-              {
-                  for (int n = n0; n < n1; n += 4)
-                      storeSteady (&output[n], ring + slot + (n - n0), weight);
-              },
-              [&] (int n0, int n1) __attribute__ ((always_inline))
-              {
-                  for (int n = n0; n < n1; n += 4)
-                  {
-                      const auto now = toDouble ((splat (first + n) + laneIndex) & ringMask);
-                      const auto y = readRing (ring, mask, behind (now, splat (delay), ringSize));
-                      __builtin_memcpy (&output[n], &y, sizeof y);
-                  }
-              });
+    // Steady stretches as long as they go, found exactly; the four samples where one
+    // ends are read in general.
+    for (int n = 0; n < groups;)
+    {
+        const int from = (first + n) & mask;
+        const int room = steadyRoom (from, delay, size, mask);
+        const int run = room > 0 ? lesser (groups - n, room & ~3) : 0;
+        int slot = 0;
+        double weight = 0.0;
+
+        if (run > 0 && steadyRun (from, run, delay, size, mask, slot, weight))
+        {
+            for (int i = 0; i < run; i += 4)
+                storeSteady (&output[n + i], ring + slot + i, weight);
+
+            n += run;
+        }
+        else
+        {
+            const auto now = toDouble ((splat (first + n) + laneIndex) & ringMask);
+            const auto y = readRing (ring, mask, behind (now, splat (delay), ringSize));
+            __builtin_memcpy (&output[n], &y, sizeof y);
+            n += 4;
+        }
+    }
 
     for (int n = groups; n < numSamples; ++n)
         output[n] = readAt (ring, size, mask, (first + n) & mask, delay);
