@@ -1546,6 +1546,7 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             {
                 auto out = zero;
 
+               #pragma GCC unroll 8
                 for (int k = 0; k < lines; ++k)
                     out = _mm_add_pd (out, _mm_mul_pd (_mm_set1_pd (tapValue[o][k]), y[k]));
 
@@ -1560,10 +1561,12 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             // Rows r and r + 4 share their sums over the first four lines.
             __m128d firstHalf[4];
 
+           #pragma GCC unroll 4
             for (int r = 0; r < 4; ++r)
             {
                 auto sum = _mm_add_pd (zero, y[0]);
 
+               #pragma GCC unroll 4
                 for (int k = 1; k < 4; ++k)
                     sum = hadamardNegative (k, r) ? _mm_sub_pd (sum, y[k]) : _mm_add_pd (sum, y[k]);
 
@@ -1575,10 +1578,12 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
             const bool wholeRow = count == 2 && p0 + n0 + 1 <= v.mask;
             const auto wideInput = _mm_cvtps_pd (x);
 
+           #pragma GCC unroll 8
             for (int r = 0; r < lines; ++r)
             {
                 auto sum = firstHalf[r & 3];
 
+               #pragma GCC unroll 4
                 for (int k = 4; k < lines; ++k)
                     sum = hadamardNegative (k, r) ? _mm_sub_pd (sum, y[k]) : _mm_add_pd (sum, y[k]);
 
