@@ -1,11 +1,11 @@
 #include "BinauralPreview.h"
 
 #include "MathConstants.h"
+#include "SignalScan.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 
 namespace kvnb
 {
@@ -14,31 +14,6 @@ namespace
 {
     constexpr double kMaxInterauralDelaySec = 0.00065;
     constexpr double kEarGain = 0.8;   // headroom for the sum of up to twelve speakers
-
-    typedef float Floats4 __attribute__ ((vector_size (16)));
-    typedef int Ints4 __attribute__ ((vector_size (16)));
-
-    /** True when every |x| <= 0.9, four samples at a time; false for a NaN. */
-    bool withinKnee (const float* x, int length) noexcept
-    {
-        const Floats4 knee = { 0.9f, 0.9f, 0.9f, 0.9f };
-        Ints4 within = { -1, -1, -1, -1 };
-        int n = 0;
-
-        for (; n + 4 <= length; n += 4)
-        {
-            Floats4 v;
-            std::memcpy (&v, x + n, sizeof v);
-            within &= (Floats4) ((Ints4) v & 0x7fffffff) <= knee;
-        }
-
-        bool all = (within[0] & within[1] & within[2] & within[3]) != 0;
-
-        for (; n < length; ++n)
-            all = all && std::abs (x[n]) <= 0.9f;
-
-        return all;
-    }
 }
 
 void BinauralPreview::configure (double newSampleRate, Layout layout, int maxBlockSize)
@@ -310,7 +285,7 @@ void BinauralPreview::render (float* const* outputs, int numChannels, int numSam
             for (int n = 0; n < length; ++n)
                 out[n] = out[n] * dry + 0.0f * wet;
 
-        if (withinKnee (out, length))
+        if (float peak; peakWithin (out, length, 0.9f, peak))
             continue;
 
         for (int n = 0; n < length; ++n)

@@ -2,10 +2,10 @@
 // same operations in the same order as a sample-by-sample loop would, so the
 // passes change the speed and not one bit of the output.
 #include "NimbrelEngine.h"
+#include "SignalScan.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace kvnb
 {
@@ -24,43 +24,6 @@ namespace
             return x;
 
         return std::isfinite (x) ? std::copysign (kInputLimit, x) : 0.0f;
-    }
-
-    typedef float Floats4 __attribute__ ((vector_size (16)));
-    typedef int Ints4 __attribute__ ((vector_size (16)));
-
-    /** Copies the input and finds its largest magnitude, four samples at a time (the
-        largest is the same in any order); false if any sample needs sanitising. */
-    bool copyInRange (const float* in, float* copy, int length, float& peak) noexcept
-    {
-        const Floats4 limit = { kInputLimit, kInputLimit, kInputLimit, kInputLimit };
-        Floats4 peak4 {};
-        Ints4 inRange = { -1, -1, -1, -1 };
-        int n = 0;
-
-        for (; n + 4 <= length; n += 4)
-        {
-            Floats4 x;
-            std::memcpy (&x, in + n, sizeof x);
-            std::memcpy (copy + n, &x, sizeof x);
-            const auto magnitude = (Floats4) ((Ints4) x & 0x7fffffff);
-            inRange &= magnitude <= limit;   // false for NaN
-            peak4 = magnitude > peak4 ? magnitude : peak4;
-        }
-
-        bool clean = (inRange[0] & inRange[1] & inRange[2] & inRange[3]) != 0;
-
-        for (int lane = 0; lane < 4; ++lane)
-            peak = std::max (peak, peak4[lane]);
-
-        for (; n < length; ++n)
-        {
-            copy[n] = in[n];
-            clean = clean && std::abs (in[n]) <= kInputLimit;
-            peak = std::max (peak, std::abs (in[n]));
-        }
-
-        return clean;
     }
 
     /** One channel's zone level, high cut and low cut, in place. */
@@ -171,9 +134,10 @@ void NimbrelEngine::copyIn (float* const* out, int length) noexcept
             continue;
         }
 
+        std::copy_n (out[c], length, copy);
         float peak = 0.0f;
 
-        if (! copyInRange (out[c], copy, length, peak))
+        if (! peakWithin (copy, length, kInputLimit, peak))
         {
             peak = 0.0f;
 

@@ -207,14 +207,6 @@ KVNB_INLINE int lesser (int a, int b) noexcept       { return a < b ? a : b; }
 
 constexpr i32x4 laneIndex = { 0, 1, 2, 3 };
 
-/** True when all four lanes are zero. */
-KVNB_INLINE bool allZero (i32x4 x) noexcept
-{
-    i64x2 halves;
-    __builtin_memcpy (&halves, &x, sizeof halves);
-    return (halves[0] | halves[1]) == 0;
-}
-
 /** trunc (x) as a double: what static_cast<double> (static_cast<int> (x)) gives
     wherever the integer holds x. */
 KVNB_INLINE f64x4 truncated (f64x4 x) noexcept
