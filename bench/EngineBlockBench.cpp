@@ -1,13 +1,13 @@
 // The engine's block call at 48 kHz: every layout, several host block sizes, the
-// watchers, and each instruction-set path. The counter ns_per_sample_channel is the
-// cost of one sample of one channel.
+// watchers, controls moving in every block, and each instruction-set path. The
+// counter ns_per_sample_channel is the cost of one sample of one channel.
 #include "FactoryPresets.h"
 #include "dsp/NimbrelEngine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -69,6 +69,16 @@ namespace
         return s;
     }
 
+    /** A host automating dry/wet, the Front late level and the master reverb time,
+        with a new value of each in every block. */
+    void moveControls (kvnb::ParameterSnapshot& s, int block)
+    {
+        const auto b = static_cast<double> (block);
+        s.dryWetPercent = static_cast<float> (35.0 + 30.0 * std::sin (b * 0.05));
+        s.zones[0].lateLevelDb = static_cast<float> (-4.0 + 3.0 * std::sin (b * 0.07));
+        s.masterReverbTimeSec = static_cast<float> (2.4 + 0.6 * std::sin (b * 0.03));
+    }
+
     void configureFor (kvnb::NimbrelEngine& engine, SimdPath path, int blockSize, Layout layout)
     {
         // The engine takes its path from the environment at configure.
@@ -77,7 +87,8 @@ namespace
         unsetenv ("KVNB_SIMD");
     }
 
-    void engineBlocks (benchmark::State& state, Layout layout, SimdPath path, int blockSize, bool preview, bool guard)
+    void engineBlocks (benchmark::State& state, Layout layout, SimdPath path, int blockSize, bool preview, bool guard,
+                       bool moving)
     {
         if (! kvnb::simd::isSupported (path))
         {
@@ -89,14 +100,19 @@ namespace
         kvnb::NimbrelEngine engine;
         configureFor (engine, path, blockSize, layout);
 
-        const auto s = benchSnapshot (preview, guard);
+        auto s = benchSnapshot (preview, guard);
         BenchBed bed (numChannels, blockSize);
         ScopedFlushToZero ftz;
+        int block = 0;
 
         // Past the start-up, so the tails and the watchers are in their steady state.
         for (int i = 0; i < 48000 / blockSize; ++i)
         {
             bed.restore();
+
+            if (moving)
+                moveControls (s, block++);
+
             engine.process (s, bed.pointers.data(), numChannels, blockSize);
         }
 
@@ -105,6 +121,9 @@ namespace
         for (auto _ : state)
         {
             bed.restore();
+
+            if (moving)
+                moveControls (s, block++);
 
             const auto start = std::chrono::steady_clock::now();
             engine.process (s, bed.pointers.data(), numChannels, blockSize);
@@ -136,16 +155,18 @@ namespace
 
             for (const auto& l : layouts)
                 benchmark::RegisterBenchmark (("engine/" + std::string (l.name) + "/512" + suffix).c_str(),
-                                              engineBlocks, l.layout, path, 512, false, false)->UseManualTime()->Unit (benchmark::kMicrosecond);
+                                              engineBlocks, l.layout, path, 512, false, false, false)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
             for (const int block : { 64, 4096 })
                 benchmark::RegisterBenchmark (("engine/7.1.4/" + std::to_string (block) + suffix).c_str(),
-                                              engineBlocks, Layout::Surround7_1_4, path, block, false, false)->UseManualTime()->Unit (benchmark::kMicrosecond);
+                                              engineBlocks, Layout::Surround7_1_4, path, block, false, false, false)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
             benchmark::RegisterBenchmark (("engine/7.1.4/512/preview+guard" + suffix).c_str(),
-                                          engineBlocks, Layout::Surround7_1_4, path, 512, true, true)->UseManualTime()->Unit (benchmark::kMicrosecond);
+                                          engineBlocks, Layout::Surround7_1_4, path, 512, true, true, false)->UseManualTime()->Unit (benchmark::kMicrosecond);
             benchmark::RegisterBenchmark (("engine/stereo/512/preview+guard" + suffix).c_str(),
-                                          engineBlocks, Layout::Stereo, path, 512, true, true)->UseManualTime()->Unit (benchmark::kMicrosecond);
+                                          engineBlocks, Layout::Stereo, path, 512, true, true, false)->UseManualTime()->Unit (benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark (("engine/7.1.4/512/moving" + suffix).c_str(),
+                                          engineBlocks, Layout::Surround7_1_4, path, 512, false, false, true)->UseManualTime()->Unit (benchmark::kMicrosecond);
         }
 
         return true;
