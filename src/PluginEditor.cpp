@@ -4,6 +4,7 @@
 #include "Parameters.h"
 #include "editor/HintTooltips.h"
 #include "editor/MeterTexts.h"
+#include "editor/PageLayout.h"
 #include "editor/PagePainter.h"
 #include "editor/WindowSize.h"
 #include "editor/ZoneTexts.h"
@@ -33,6 +34,7 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
       brandPanel (kvui::reverbProduct()),
       contentWidth (1060),
       contentHeight (430),
+      layout (kvedit::PageLayout::forContent (contentWidth, contentHeight)),
       bypassToggle (parameters, "bypass", "BYPASS", "danger"),
       preDelayKnob (parameters, "masterPreDelay", "Pre-Delay", {}),
       decayKnob (parameters, "masterReverbTime", "Decay", {}),
@@ -56,30 +58,31 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
 {
     jassert (bypassValue != nullptr && binauralPreviewValue != nullptr);
 
-    c80Readout.setCaption ("Clarity  C80");
-    c80Readout.setValue ("-", {});
-    c80Readout.setValueSize (34.0f);
-
-    // The meters show -1000 (nothing) until the first refresh.
-    for (auto& meter : zoneMeters)
-    {
-        meter.setKind (kvui::BarMeter::level);
-        meter.setRange (0.0f, 100.0f);
-        meter.setBarColour (kvui::Colours::reverb);
-        meter.setValue (-1000.0f);
-    }
-
-    guardMeter.setKind (kvui::BarMeter::gainReduction);
-    guardMeter.setRange (0.0f, -12.0f);
-    guardMeter.setValue (-1000.0f);
-
     tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 250);
 
     addAndMakeVisible (brandPanel);
     addAndMakeVisible (topBar);
     addAndMakeVisible (hintBar);
 
-    // Top bar: preset box, the A/B pair, COPY, DETAIL and BYPASS.
+    buildTopBar();
+    buildSpaceBand();
+    buildZoneSelectBand();
+    buildBinauralGuardBand();
+    buildExpandedBands();
+    attachHints();
+    buildPage();
+
+    setResizable (true, true);
+    setResizeLimits (760, 300, 2400, 1800);
+    setOpaque (true);
+    setExpanded (processor.isUiExpanded());
+    refreshHintTooltips();
+    startTimer (50);
+}
+
+void KorvaneNimbrelEditor::buildTopBar()
+{
+    // Preset box, the A/B pair, COPY, DETAIL and BYPASS.
     presetBox.addItemList (kvnb::presetChoices(), 1);
     presetBox.setTooltip ("Factory preset");
     presetAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (parameters, "preset", presetBox);
@@ -107,10 +110,32 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
     topBar.detailButton.onClick = [this] { setExpanded (! expanded); };
 
     topBar.setLitSlot (processor.getActiveABSlot());
+}
 
-    for (auto* c : std::initializer_list<juce::Component*> { &preDelayKnob, &decayKnob, &mixKnob, &binauralToggle, &zoneLinkToggle,
-                                                             &resetButton, &c80Readout, &guardToggle, &guardMeter })
+void KorvaneNimbrelEditor::buildSpaceBand()
+{
+    // The Space knobs, and beside them the zone wet meters, which show nothing (-1000) until the
+    // first refresh.
+    for (auto* knob : { &preDelayKnob, &decayKnob, &mixKnob })
+        addAndMakeVisible (knob);
+
+    for (auto& meter : zoneMeters)
+    {
+        meter.setKind (kvui::BarMeter::level);
+        meter.setRange (0.0f, 100.0f);
+        meter.setBarColour (kvui::Colours::reverb);
+        meter.setValue (-1000.0f);
+    }
+}
+
+void KorvaneNimbrelEditor::buildZoneSelectBand()
+{
+    for (auto* c : std::initializer_list<juce::Component*> { &binauralToggle, &zoneLinkToggle, &resetButton })
         addAndMakeVisible (c);
+
+    binauralToggle.setTooltip ("Binaural preview: the multichannel output is folded down to L/R only");
+    resetButton.setTooltip ("Clear the peak holds and the C80 history. Processing is not affected.");
+    resetButton.onClick = [this] { resetMeters(); };
 
     for (int i = 0; i < 4; ++i)
     {
@@ -121,17 +146,34 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
         addAndMakeVisible (button);
         addAndMakeVisible (zoneMeters[(size_t) i]);
     }
+}
 
-    binauralToggle.setTooltip ("Binaural preview: the multichannel output is folded down to L/R only");
+void KorvaneNimbrelEditor::buildBinauralGuardBand()
+{
+    c80Readout.setCaption ("Clarity  C80");
+    c80Readout.setValue ("-", {});
+    c80Readout.setValueSize (34.0f);
+
+    guardMeter.setKind (kvui::BarMeter::gainReduction);
+    guardMeter.setRange (0.0f, -12.0f);
+    guardMeter.setValue (-1000.0f);
+
     guardToggle.setTooltip ("Ducks 200-800 Hz of the Surround and Height reverb while C80 is under the threshold");
-    resetButton.setTooltip ("Clear the peak holds and the C80 history. Processing is not affected.");
-    resetButton.onClick = [this] { resetMeters(); };
 
+    for (auto* c : std::initializer_list<juce::Component*> { &c80Readout, &guardToggle, &guardMeter })
+        addAndMakeVisible (c);
+}
+
+void KorvaneNimbrelEditor::buildExpandedBands()
+{
     for (auto* c : expandedOnlyControls())
         addChildComponent (c);
 
     buildZones();
+}
 
+void KorvaneNimbrelEditor::attachHints()
+{
     attachHint (presetBox, "act:preset");
     attachHint (bypassToggle, "act:bypass");
     attachHint (topBar.aButton, "act:a");
@@ -163,7 +205,10 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
 
     for (int i = 0; i < 4; ++i)
         attachHint (zoneButtons[(size_t) i], "act:zone" + juce::String (i));
+}
 
+void KorvaneNimbrelEditor::buildPage()
+{
     // Everything built so far moves onto the scrolling page, in the order it was added.
     while (getNumChildComponents() > 0)
         scrollHost.page.addChildComponent (getChildComponent (0));
@@ -179,13 +224,6 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
         showHint (currentHintId);
         repaint();
     };
-
-    setResizable (true, true);
-    setResizeLimits (760, 300, 2400, 1800);
-    setOpaque (true);
-    setExpanded (processor.isUiExpanded());
-    refreshHintTooltips();
-    startTimer (50);
 }
 
 KorvaneNimbrelEditor::~KorvaneNimbrelEditor()
@@ -249,8 +287,7 @@ void KorvaneNimbrelEditor::paint (juce::Graphics& g)
 void KorvaneNimbrelEditor::paintPage (juce::Graphics& g)
 {
     kvedit::PageView view;
-    view.contentWidth = contentWidth;
-    view.contentHeight = contentHeight;
+    view.layout = &layout;
     view.expanded = expanded;
     view.selectedZone = selectedZone;
     view.meters = &snapshot;
@@ -284,6 +321,7 @@ void KorvaneNimbrelEditor::setExpanded (bool shouldBeExpanded)
 
     contentWidth = expanded ? kvedit::expandedContentWidth : kvedit::compactContentWidth;
     contentHeight = expanded ? kvedit::expandedContentHeight : kvedit::compactContentHeight;
+    layout = kvedit::PageLayout::forContent (contentWidth, contentHeight);
 
     const auto window = kvedit::windowSizeFor (contentWidth, contentHeight, kvedit::primaryDisplayUserArea());
     setSize (window.getWidth(), window.getHeight());
@@ -297,30 +335,28 @@ void KorvaneNimbrelEditor::resized()
     scrollHost.setBounds (getLocalBounds());
     scrollHost.setContentSize (contentWidth, contentHeight);
 
-    const auto Hc = contentHeight;
-    const auto R = kvedit::bandRight (contentWidth);
+    const auto& l = layout;
+    brandPanel.setBounds (l.brandPanel);
+    topBar.setBounds (l.frame.topBar);
+    hintBar.setBounds (l.frame.hintBar);
 
-    brandPanel.setBounds (0, 0, 236, Hc);
-    topBar.setBounds (262, 18, R - 52, 32);
-    hintBar.setBounds (262, Hc - 31, R - 52, 30);
+    preDelayKnob.setBounds (l.space.knobs[0]);
+    decayKnob.setBounds (l.space.knobs[1]);
+    mixKnob.setBounds (l.space.knobs[2]);
 
-    preDelayKnob.setBounds (262, 86, 104, 116);
-    decayKnob.setBounds (378, 86, 104, 116);
-    mixKnob.setBounds (494, 86, 104, 116);
-
-    for (int i = 0; i < 4; ++i)
+    for (size_t i = 0; i < 4; ++i)
     {
-        zoneMeters[(size_t) i].setBounds (758, 96 + 32 * i, R - 610, 12);
-        zoneButtons[(size_t) i].setBounds (262 + 112 * i, 246, 112, 30);
+        zoneMeters[i].setBounds (l.zoneWet.meters[i]);
+        zoneButtons[i].setBounds (l.zoneSelect.buttons[i]);
     }
 
-    c80Readout.setBounds (732, 246, 140, 76);
-    guardToggle.setBounds (882, 246, 150, 30);
-    guardMeter.setBounds (882, 288, 150, 12);
+    c80Readout.setBounds (l.binauralGuard.c80Readout);
+    guardToggle.setBounds (l.binauralGuard.guardToggle);
+    guardMeter.setBounds (l.binauralGuard.guardMeter);
 
-    binauralToggle.setBounds (262, 292, 200, 30);
-    zoneLinkToggle.setBounds (472, 292, 120, 30);
-    resetButton.setBounds (602, 292, 120, 30);
+    binauralToggle.setBounds (l.zoneSelect.binauralToggle);
+    zoneLinkToggle.setBounds (l.zoneSelect.zoneLinkToggle);
+    resetButton.setBounds (l.zoneSelect.resetButton);
 
     layoutZone();
 
@@ -328,17 +364,17 @@ void KorvaneNimbrelEditor::resized()
     if (! expanded)
         return;
 
-    roomSizeKnob.setBounds (1082, 380, 104, 116);
-    erCrossfeedKnob.setBounds (1198, 380, 104, 116);
-    lateCrossfeedKnob.setBounds (1082, 502, 104, 116);
-    outputKnob.setBounds (1198, 502, 104, 116);
-    duckerThresholdKnob.setBounds (262, 584, 104, 116);
-    duckerDepthKnob.setBounds (378, 584, 104, 116);
-    duckerReleaseKnob.setBounds (494, 584, 104, 116);
-    guardThresholdKnob.setBounds (642, 584, 104, 116);
-    maxDuckKnob.setBounds (758, 584, 104, 116);
-    duckerToggle.setBounds (262, 552, 120, 30);
-    lfeSegment.setBounds (262, 740, 240, 30);
+    roomSizeKnob.setBounds (l.room.knobs[0]);
+    erCrossfeedKnob.setBounds (l.room.knobs[1]);
+    lateCrossfeedKnob.setBounds (l.room.knobs[2]);
+    outputKnob.setBounds (l.room.knobs[3]);
+    duckerThresholdKnob.setBounds (l.ducker.knobs[0]);
+    duckerDepthKnob.setBounds (l.ducker.knobs[1]);
+    duckerReleaseKnob.setBounds (l.ducker.knobs[2]);
+    guardThresholdKnob.setBounds (l.clarityGuard.knobs[0]);
+    maxDuckKnob.setBounds (l.clarityGuard.knobs[1]);
+    duckerToggle.setBounds (l.ducker.toggle);
+    lfeSegment.setBounds (l.lfe.segment);
 
     layoutZone();
 }
@@ -354,14 +390,14 @@ void KorvaneNimbrelEditor::layoutZone()
         for (size_t a = 0; a < zone.knobs.size(); ++a)
         {
             auto& knob = *zone.knobs[a];
-            knob.setBounds (262 + 116 * (int) a, 380, 104, 116);
+            knob.setBounds (layout.zoneDetail.knob ((int) a));
             knob.setVisible (selected && expanded);
             knob.setEnabled (selected && present);
         }
 
         if (zone.link != nullptr)
         {
-            zone.link->setBounds (378, 500, 150, 24);
+            zone.link->setBounds (layout.zoneDetail.linkToggle);
             zone.link->setVisible (selected && expanded && i == 1);
         }
     }
@@ -426,7 +462,7 @@ void KorvaneNimbrelEditor::timerCallback()
 
     // Only the painted texts that follow the meters; the meters, readout and buttons repaint
     // themselves when their values move.
-    for (auto box : kvedit::liveBoxes (contentWidth, contentHeight, expanded))
+    for (auto box : kvedit::liveBoxes (layout, expanded))
     {
         box = box.getIntersection (scrollHost.page.getLocalBounds());
 

@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 #include "editor/MeterSnapshot.h"
+#include "editor/PageLayout.h"
 #include "ui/BarMeter.h"
 #include "ui/BrandPanel.h"
 #include "ui/ChoiceSegment.h"
@@ -68,7 +69,17 @@ public:
 
 private:
     void timerCallback() override;
+
+    // The constructor's steps, band by band.
+    void buildTopBar();
+    void buildSpaceBand();
+    void buildZoneSelectBand();
+    void buildBinauralGuardBand();
+    void buildExpandedBands();
     void buildZones();
+    void attachHints();
+    void buildPage();
+
     std::array<juce::Component*, 11> expandedOnlyControls() noexcept;
     void paintPage (juce::Graphics&);
     void resetMeters();
@@ -85,6 +96,7 @@ private:
     kvui::HintBar hintBar;
 
     int contentWidth = 0, contentHeight = 0;
+    kvedit::PageLayout layout;
     juce::String currentHintId;
 
     juce::ComboBox presetBox;

@@ -8,7 +8,7 @@
 #include "ParameterSnapshot.h"
 #include "ParameterTable.h"
 #include "StateDocument.h"
-#include "ui/ABState.h"
+#include "ABState.h"
 
 #include <array>
 #include <atomic>

@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "ui/ABState.h"
+#include "ABState.h"
 
 #include <array>
 #include <functional>

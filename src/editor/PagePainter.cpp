@@ -62,28 +62,27 @@ namespace
         kvui::drawCaption (g, text, area, left, colour, captionSizeToFit (text, area.getWidth(), size));
     }
 
-    void paintZoneWetRows (juce::Graphics& g, const PageView& view, float R)
+    void paintZoneWetRows (juce::Graphics& g, const PageView& view)
     {
         const auto& meters = *view.meters;
+        const auto& rows = view.layout->zoneWet;
 
-        for (int i = 0; i < 4; ++i)
+        for (size_t i = 0; i < 4; ++i)
         {
-            const auto y = (float) (96 + 32 * i);
-            const auto present = hasZone (meters.layoutIndex, i);
+            const auto present = hasZone (meters.layoutIndex, (int) i);
 
-            // Fitted six pixels short of the meter, so the longest caption does not run into its bar.
-            drawFittedCaption (g, zoneWetCaption (i, meters.layoutIndex), Box (632.0f, y + 2.0f, 120.0f, 20.0f),
+            drawFittedCaption (g, zoneWetCaption ((int) i, meters.layoutIndex), rows.captions[i].toFloat(),
                                present ? Colours::ink : Colours::hair, 10.5f);
 
             g.setFont (kvui::Fonts::get().grotesk (12.5f, false, 0.0f));
             g.setColour (present ? Colours::ink : Colours::mute);
-            g.drawText (wetPercentText (meters.zoneWet[(size_t) i]), Box (R + 160.0f, y, 50.0f, 22.0f), right, false);
+            g.drawText (wetPercentText (meters.zoneWet[i]), rows.percentages[i].toFloat(), right, false);
         }
     }
 
     void paintGuardLine (juce::Graphics& g, const PageView& view)
     {
-        const Box area (882.0f, 303.0f, 150.0f, 14.0f);
+        const auto area = view.layout->binauralGuard.guardLine.toFloat();
         const auto& meters = *view.meters;
 
         // The expanded page says this in its own Clarity guard section.
@@ -99,17 +98,18 @@ namespace
         }
     }
 
-    void paintExpandedBands (juce::Graphics& g, const PageView& view, float R)
+    void paintExpandedBands (juce::Graphics& g, const PageView& view)
     {
+        const auto& l = *view.layout;
         const auto& meters = *view.meters;
         const auto present = hasZone (meters.layoutIndex, view.selectedZone);
 
         g.setColour (Colours::ink);
-        g.fillRect (Box (262.0f, 346.0f, R - 52.0f, 1.0f));
+        g.fillRect (l.detailRule);
 
         kvui::drawSectionHeader (g, juce::String::fromUTF8 (texts::zoneHeaderPrefix) + zoneDetailName (view.selectedZone, meters.layoutIndex),
-                                 Box (262.0f, 352.0f, 812.0f, 16.0f));
-        kvui::drawSectionHeader (g, texts::room, Box (1082.0f, 352.0f, R - 872.0f, 16.0f));
+                                 l.zoneDetail.header.toFloat());
+        kvui::drawSectionHeader (g, texts::room, l.room.header.toFloat());
 
         // Surround's link toggle sits under its second knob: there the line wraps onto two
         // lines right of the toggle instead of running under it.
@@ -117,90 +117,81 @@ namespace
         {
             g.setColour (Colours::mute);
             g.setFont (kvui::Fonts::get().sans (10.0f, false, 0.14f));
-            g.drawFittedText (zoneDetailCaption (present).toUpperCase(), juce::Rectangle<int> (538, 497, 536, 28), left, 2, 1.0f);
+            g.drawFittedText (zoneDetailCaption (present).toUpperCase(), l.zoneDetail.captionBesideLink, left, 2, 1.0f);
         }
         else
         {
-            drawFittedCaption (g, zoneDetailCaption (present), Box (262.0f, 499.0f, 812.0f, 16.0f), Colours::mute, 11.0f);
+            drawFittedCaption (g, zoneDetailCaption (present), l.zoneDetail.caption.toFloat(), Colours::mute, 11.0f);
         }
 
-        kvui::drawSectionHeader (g, texts::ducker, Box (262.0f, 528.0f, 340.0f, 16.0f));
-        // Ends before the Room column, whose second knob row reaches down past this band's top.
-        kvui::drawSectionHeader (g, texts::clarityGuard, Box (642.0f, 528.0f, 424.0f, 16.0f));
-        kvui::drawSectionHeader (g, texts::lfe, Box (262.0f, 716.0f, 240.0f, 16.0f));
+        kvui::drawSectionHeader (g, texts::ducker, l.ducker.header.toFloat());
+        kvui::drawSectionHeader (g, texts::clarityGuard, l.clarityGuard.header.toFloat());
+        kvui::drawSectionHeader (g, texts::lfe, l.lfe.header.toFloat());
 
-        drawFittedCaption (g, texts::guardExplained, Box (642.0f, 555.0f, 424.0f, 16.0f), Colours::mute, 11.0f);
+        drawFittedCaption (g, texts::guardExplained, l.clarityGuard.caption.toFloat(), Colours::mute, 11.0f);
 
         g.setFont (kvui::Fonts::get().grotesk (12.0f, false, 0.0f));
         g.setColour (meters.guardEngaged ? Colours::reverb : Colours::mute);
-        g.drawText (guardStateText (meters.guardEngaged, meters.guardReduction), Box (642.0f, 730.0f, 300.0f, 16.0f), left, false);
+        g.drawText (guardStateText (meters.guardEngaged, meters.guardReduction), l.clarityGuard.stateLine.toFloat(), left, false);
 
-        // Below the ducker knobs' caption strips, which end at y = 700, and above the LFE header.
-        kvui::drawCaption (g, texts::duckerExplained,
-                           Box (262.0f, 701.0f, 380.0f, 14.0f), left, Colours::mute, 10.5f);
+        kvui::drawCaption (g, texts::duckerExplained, l.ducker.caption.toFloat(), left, Colours::mute, 10.5f);
     }
 }
 
 void paintPage (juce::Graphics& g, const PageView& view)
 {
-    jassert (view.meters != nullptr);
+    jassert (view.meters != nullptr && view.layout != nullptr);
 
-    if (view.meters == nullptr)
+    if (view.meters == nullptr || view.layout == nullptr)
         return;
 
-    const auto Hc = (float) view.contentHeight;
-    const auto R = (float) bandRight (view.contentWidth);
+    const auto& l = *view.layout;
 
     g.setColour (Colours::ink);
-    g.fillRect (Box (262.0f, 62.0f, R - 52.0f, 1.5f));
+    g.fillRect (l.frame.topRule);
 
-    kvui::drawSectionHeader (g, texts::space, Box (262.0f, 66.0f, 336.0f, 16.0f));
-    kvui::drawSectionHeader (g, texts::zoneWet, Box (632.0f, 66.0f, R - 422.0f, 16.0f));
-    paintZoneWetRows (g, view, R);
+    kvui::drawSectionHeader (g, texts::space, l.space.header.toFloat());
+    kvui::drawSectionHeader (g, texts::zoneWet, l.zoneWet.header.toFloat());
+    paintZoneWetRows (g, view);
 
-    kvui::drawSectionHeader (g, texts::zoneDetail, Box (262.0f, 226.0f, 448.0f, 16.0f));
-    kvui::drawSectionHeader (g, texts::binauralGuard, Box (732.0f, 226.0f, R - 522.0f, 16.0f));
-    kvui::drawCaption (g, juce::String::fromUTF8 (texts::c80Band),
-                       Box (732.0f, 331.0f, 340.0f, 15.0f), left, Colours::mute, 11.0f);
+    kvui::drawSectionHeader (g, texts::zoneDetail, l.zoneSelect.header.toFloat());
+    kvui::drawSectionHeader (g, texts::binauralGuard, l.binauralGuard.header.toFloat());
+    kvui::drawCaption (g, juce::String::fromUTF8 (texts::c80Band), l.binauralGuard.caption.toFloat(), left, Colours::mute, 11.0f);
     paintGuardLine (g, view);
-    kvui::drawCaption (g, texts::selectZone, Box (262.0f, 331.0f, 460.0f, 15.0f), left, Colours::mute, 11.0f);
+    kvui::drawCaption (g, texts::selectZone, l.zoneSelect.caption.toFloat(), left, Colours::mute, 11.0f);
 
     if (view.expanded)
-        paintExpandedBands (g, view, R);
+        paintExpandedBands (g, view);
 
     g.setColour (Colours::ink);
-    g.fillRect (Box (262.0f, Hc - 68.0f, R - 52.0f, 1.0f));
+    g.fillRect (l.frame.bottomRule);
 
-    kvui::drawCaption (g, statusLine (*view.meters, view.layoutName), Box (262.0f, Hc - 63.0f, (R - 52.0f) * 0.5f, 20.0f),
-                       left, Colours::mute, 11.0f);
+    kvui::drawCaption (g, statusLine (*view.meters, view.layoutName), l.frame.statusLine.toFloat(), left, Colours::mute, 11.0f);
 
     g.setColour (Colours::ink);
     g.setFont (kvui::Fonts::get().grotesk (12.0f, true, 0.11f));
-    g.drawText (texts::wordmark, Box (R + 126.0f, Hc - 62.0f, 84.0f, 18.0f), right, false);
+    g.drawText (texts::wordmark, l.frame.wordmark.toFloat(), right, false);
 }
 
-std::array<juce::Rectangle<int>, 13> liveBoxes (int contentWidth, int contentHeight, bool expanded)
+std::array<juce::Rectangle<int>, 13> liveBoxes (const PageLayout& l, bool expanded)
 {
-    using Box = juce::Rectangle<int>;
-    const auto R = bandRight (contentWidth);
-    std::array<Box, 13> boxes;
+    std::array<juce::Rectangle<int>, 13> boxes;
     size_t n = 0;
 
-    for (int i = 0; i < 4; ++i)
+    for (size_t i = 0; i < 4; ++i)
     {
-        const auto y = 96 + 32 * i;
-        boxes[n++] = Box (632, y + 2, 126, 20);
-        boxes[n++] = Box (R + 160, y, 50, 22);
+        boxes[n++] = l.zoneWet.captions[i];
+        boxes[n++] = l.zoneWet.percentages[i];
     }
 
-    boxes[n++] = Box (882, 303, 150, 14);
-    boxes[n++] = Box (262, contentHeight - 63, (R - 52) / 2 + 1, 20);
+    boxes[n++] = l.binauralGuard.guardLine;
+    boxes[n++] = l.frame.statusLine;
 
     if (expanded)
     {
-        boxes[n++] = Box (262, 352, 812, 16);
-        boxes[n++] = Box (262, 497, 812, 28);     // the one-line caption, or Surround's two lines
-        boxes[n++] = Box (642, 730, 300, 16);
+        boxes[n++] = l.zoneDetail.header;
+        boxes[n++] = l.zoneDetail.caption.getUnion (l.zoneDetail.captionBesideLink);
+        boxes[n++] = l.clarityGuard.stateLine;
     }
 
     for (auto& box : boxes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MeterSnapshot.h"
+#include "PageLayout.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -9,19 +10,15 @@
 namespace kvedit
 {
 
-/** What the page painter draws from: the page's form and size, the selected zone and the meters. */
+/** What the page painter draws from: the page's layout and form, the selected zone and the meters. */
 struct PageView
 {
-    int contentWidth = 1060;
-    int contentHeight = 462;
+    const PageLayout* layout = nullptr;
     bool expanded = false;
     int selectedZone = 0;
     const MeterSnapshot* meters = nullptr;
     juce::String layoutName;
 };
-
-/** The right end of the usable band's middle part, from which the right-hand sections are laid out. */
-constexpr int bandRight (int contentWidth) noexcept   { return contentWidth - 236 > 52 ? contentWidth - 236 : 52; }
 
 /** The caption size at which the text fits the width: the size asked for, or smaller where the
     text would otherwise lose its end (the four-speaker Height row, the zone detail line).
@@ -41,6 +38,6 @@ void paintPage (juce::Graphics&, const PageView&);
     picture while leaving the knobs and the rest of the page alone. Each box has two pixels to
     spare around its text for the glyphs' antialiased edges; unused entries are empty.
 */
-std::array<juce::Rectangle<int>, 13> liveBoxes (int contentWidth, int contentHeight, bool expanded);
+std::array<juce::Rectangle<int>, 13> liveBoxes (const PageLayout&, bool expanded);
 
 } // namespace kvedit

@@ -45,7 +45,10 @@ ChoiceSegment::ChoiceSegment (juce::AudioProcessorValueTreeState& state, const j
 {
     auto* choice = dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (parameterId));
 
-    // Segments stand for choice indices, so anything but a choice parameter gets none.
+    // Segments stand for choice indices, so anything but a choice parameter gets none; in a debug
+    // build that is a slip worth stopping for.
+    jassert (choice != nullptr);
+
     if (choice == nullptr)
         return;
 

@@ -12,7 +12,12 @@ Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& param
 {
     addAndMakeVisible (slider);
 
-    if (auto* parameter = state.getParameter (parameterId))
+    auto* parameter = state.getParameter (parameterId);
+
+    // A knob on an identifier the tree lacks is a typing slip; a release build keeps a plain slider.
+    jassert (parameter != nullptr);
+
+    if (parameter != nullptr)
     {
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterId, slider);
 

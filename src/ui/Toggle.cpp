@@ -12,6 +12,10 @@ Toggle::Toggle (juce::AudioProcessorValueTreeState& state, const juce::String& p
     setRole (*this, role);
 
     auto* parameter = state.getParameter (parameterId);
+
+    // A toggle on an identifier the tree lacks is a typing slip; a release build keeps it unbound.
+    jassert (parameter != nullptr);
+
     setTooltip (buttonText + kTooltipSeparator + (parameter != nullptr ? parameter->getName (80) : juce::String()));
 
     if (parameter != nullptr)

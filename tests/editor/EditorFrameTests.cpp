@@ -257,3 +257,48 @@ TEST_F (EditorFrame, PaintedTextsStayOffTheControlsAndClearOfTheMeters)
                         EXPECT_EQ (0, inkIn (image, { 752, 96 + 32 * i, 6, 24 })) << "wet row " << i;
                 }
 }
+
+TEST_F (EditorFrame, EveryParameterHasAnAttachedControlThatFollowsIt)
+{
+    auto& e = openEditor();
+    e.setExpanded (true);
+
+    // Every kit control in the window is bound; none fell back to an unbound one.
+    for (auto* knob : all<kvui::Knob> (e))
+        EXPECT_NE (nullptr, knob->attachment) << knob->caption;
+
+    for (auto* toggle : all<kvui::Toggle> (e))
+        EXPECT_NE (nullptr, toggle->attachment) << toggle->getButtonText();
+
+    for (auto* segment : all<kvui::ChoiceSegment> (e))
+        EXPECT_NE (nullptr, segment->attachment);
+
+    // What the window shows of every control's value, zone knobs of hidden zones included.
+    const auto shown = [&e]
+    {
+        juce::Array<double> values;
+
+        for (auto* knob : all<kvui::Knob> (e))
+            values.add (knob->slider.getValue());
+
+        for (auto* button : all<juce::Button> (e))
+            values.add (button->getToggleState() ? 1.0 : 0.0);
+
+        for (auto* box : all<juce::ComboBox> (e))
+            values.add (box->getSelectedId());
+
+        return values;
+    };
+
+    for (auto* parameter : static_cast<juce::AudioProcessor&> (processor).getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        ASSERT_NE (nullptr, ranged);
+
+        const auto before = shown();
+        const auto value = ranged->getValue();
+        ranged->setValueNotifyingHost (value < 0.5f ? 1.0f : 0.0f);
+        EXPECT_NE (before, shown()) << ranged->getParameterID() << " moved, and no control in the window followed";
+        ranged->setValueNotifyingHost (value);
+    }
+}

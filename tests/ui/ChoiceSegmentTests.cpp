@@ -88,12 +88,19 @@ TEST_F (ChoiceSegmentTest, FollowsTheHostWithoutAClick)
     EXPECT_TRUE (segment.buttons[0]->getToggleState());
 }
 
-TEST_F (ChoiceSegmentTest, GivenLabelsNameTheSegmentsAndOtherParametersGetNone)
+TEST_F (ChoiceSegmentTest, GivenLabelsNameTheSegments)
 {
     kvui::ChoiceSegment labelled (state, "lfeMode", { "Silent", "Through" });
     ASSERT_EQ (2, labelled.buttons.size());
     EXPECT_EQ (juce::String ("THROUGH"), labelled.buttons[1]->getButtonText());
     EXPECT_EQ (juce::String ("LFE  |  Through"), labelled.buttons[1]->getTooltip());
+}
+
+TEST_F (ChoiceSegmentTest, OtherOrUnknownParametersGetNoSegments)
+{
+#if JUCE_DEBUG
+    GTEST_SKIP() << "a debug build asserts on an unknown identifier; the fallback is the release build's";
+#endif
 
     kvui::ChoiceSegment onBool (state, "bypass", {});
     kvui::ChoiceSegment onMissing (state, "noSuchParameter", {});

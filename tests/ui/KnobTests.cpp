@@ -161,6 +161,10 @@ TEST_F (KnobTest, ADisabledKnobIgnoresDrags)
 
 TEST_F (KnobTest, AMissingParameterLeavesAPlainSliderWithTheTolerantParser)
 {
+#if JUCE_DEBUG
+    GTEST_SKIP() << "a debug build asserts on an unknown identifier; the fallback is the release build's";
+#endif
+
     kvui::Knob orphan (state, "noSuchParameter", "Orphan", "ms");
 
     EXPECT_EQ (nullptr, orphan.attachment);

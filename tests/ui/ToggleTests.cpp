@@ -37,6 +37,10 @@ TEST_F (ToggleTest, FollowsHostAutomationAndAClickIsOneGesture)
 
 TEST_F (ToggleTest, AMissingParameterGivesAnUnboundToggle)
 {
+#if JUCE_DEBUG
+    GTEST_SKIP() << "a debug build asserts on an unknown identifier; the fallback is the release build's";
+#endif
+
     kvui::Toggle toggle (state, "noSuchParameter", "ORPHAN", "danger");
 
     EXPECT_EQ (nullptr, toggle.attachment);
