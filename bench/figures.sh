@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Prints the engine's speed figures, pinned to one core, as medians of five runs:
-# every layout, block sizes, the watchers and each instruction-set path, then the
-# stages of a piece, then (when both are given) a build of another revision in the
-# same run and the hosted VST3 comparison.
+# Prints the engine's speed figures, pinned to one core, as medians: every layout,
+# block sizes, the watchers and each instruction-set path, then the stages of a piece.
+# With a baseline build, the 7.1.4 and stereo blocks of both builds in alternating runs
+# and their ratio. Then each stage quiet and beside memory-heavy neighbours (a 7.1.4
+# engine on every other core), in alternating runs, and how much each grew. When the
+# hosted benchmark is built: the plug-in's VST3 and LV2 beside the engine alone, the
+# stereo plug-in beside peer reverbs, and the baseline's VST3 beside this build's.
 #
 #     bench/figures.sh <build> [core] [baseline build]
+#
+# KVNB_NEIGHBOURS names the neighbours' cores (a list such as 0-3,8; default every
+# core but the measured one; "none" leaves out the run under load).
 set -euo pipefail
 
 build=${1:?usage: bench/figures.sh <build> [core] [baseline build]}
@@ -12,23 +18,84 @@ core=${2:-13}
 baseline=${3:-}
 pin="taskset -c $core"
 medians="--benchmark_repetitions=5 --benchmark_report_aggregates_only=true"
+bench="$build/bench/KorvaneNimbrelBench"
+hosted="$build/bench/KorvaneNimbrelHostedBench_artefacts/Release/KorvaneNimbrelHostedBench"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# "name<TAB>ns per sample and channel" for each median line of a benchmark's output
+# (the counter comes with an SI prefix of its own: ps, ns or us).
+counters() {
+    awk '/_median/ && match($0, /ns_per_sample_channel=[0-9.]+[pnum]?s/) {
+             name = substr($0, 1, index($0, "  ") - 1)
+             sub(/(\/iterations:[0-9]+)?\/manual_time_median$/, "", name)
+             value = substr($0, RSTART + 22, RLENGTH - 22)
+             unit = substr(value, length(value) - 1)
+             scale = unit == "ps" ? 0.001 : unit == "us" ? 1000 : unit == "ms" ? 1000000 : 1
+             print name "\t" (value + 0) * scale
+         }'
+}
+
+# The median over runs of each name's figure in a counters file, in first-seen order.
+median_by_name() {
+    awk -F'\t' '{ if (!($1 in n)) order[++names] = $1; v[$1, ++n[$1]] = $2 }
+                END {
+                    for (i = 1; i <= names; ++i) {
+                        k = order[i]; m = n[k]
+                        for (a = 1; a <= m; ++a) s[a] = v[k, a] + 0
+                        for (a = 2; a <= m; ++a) for (b = a; b > 1 && s[b - 1] > s[b]; --b) { t = s[b]; s[b] = s[b - 1]; s[b - 1] = t }
+                        print k "\t" (m % 2 ? s[(m + 1) / 2] : (s[m / 2] + s[m / 2 + 1]) / 2)
+                    }
+                }' "$1"
+}
+
+# Two median files side by side: name, first, second, second / first.
+side_by_side() {
+    awk -F'\t' -v first="$3" -v second="$4" \
+        'NR == FNR { a[$1] = $2; next }
+         FNR == 1 { printf "%-44s %9s %9s %7s\n", "ns per sample and channel", first, second, "ratio" }
+         ($1 in a) { printf "%-44s %9.2f %9.2f %7.3f\n", $1, a[$1], $2, $2 / a[$1] }' "$1" "$2"
+}
 
 echo "core $core; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-$pin "$build/bench/KorvaneNimbrelBench" --benchmark_filter='^engine/' $medians 2>&1 | grep -E '_median|Benchmark'
+$pin "$bench" --benchmark_filter='^engine/' $medians 2>&1 | grep -E '_median|Benchmark'
+$pin "$bench" --benchmark_filter='^stage/' --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>&1 | grep -E '_median'
+
+blocks='^engine/(7.1.4|stereo)/512/avx2/'
+stages='^(engine/(7.1.4|stereo)/512/avx2/|stage/(7.1.4|stereo)/[^/]*/avx2/)'
+three="--benchmark_repetitions=3 --benchmark_report_aggregates_only=true"
 
 if [ -n "$baseline" ]; then
-    echo "baseline ($baseline):"
-    $pin "$baseline/bench/KorvaneNimbrelBench" --benchmark_filter='engineBlock' $medians 2>&1 | grep -E '_median|Benchmark'
+    echo "this build beside the baseline ($baseline), alternating runs:"
+    for run in 1 2 3; do
+        $pin "$baseline/bench/KorvaneNimbrelBench" --benchmark_filter="$blocks" $three 2>&1 | counters >> "$work/baseline"
+        $pin "$bench" --benchmark_filter="$blocks" $three 2>&1 | counters >> "$work/build"
+    done
+    side_by_side <(median_by_name "$work/baseline") <(median_by_name "$work/build") baseline build
 fi
 
-$pin "$build/bench/KorvaneNimbrelBench" --benchmark_filter='^stage/' --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>&1 | grep -E '_median'
+neighbours=${KVNB_NEIGHBOURS:-$(seq -s, 0 $(( $(nproc) - 1 )) | tr ',' '\n' | grep -vx "$core" | paste -sd,)}
 
-hosted="$build/bench/KorvaneNimbrelHostedBench_artefacts/Release/KorvaneNimbrelHostedBench"
+if [ "$neighbours" != none ]; then
+    echo "quiet and beside a 7.1.4 engine on each of cores $neighbours, alternating runs:"
+    for run in 1 2 3; do
+        $pin "$bench" --benchmark_filter="$stages" $three 2>&1 | counters >> "$work/quiet"
+        "$build/bench/KorvaneNimbrelNeighbours" "$neighbours" -- $pin "$bench" --benchmark_filter="$stages" $three 2>"$work/neighbours" | counters >> "$work/loaded"
+    done
+    side_by_side <(median_by_name "$work/quiet") <(median_by_name "$work/loaded") quiet loaded
+    tail -n 1 "$work/neighbours"
+fi
 
-if [ -n "$baseline" ] && [ -x "$hosted" ]; then
-    $pin "$hosted" "$baseline/KorvaneNimbrel_artefacts/Release/VST3/Korvane Nimbrel.vst3" \
-                   "$build/KorvaneNimbrel_artefacts/Release/VST3/Korvane Nimbrel.vst3" 15
+if [ -x "$hosted" ]; then
+    $pin "$hosted" hosted 7.1.4
+    $pin "$hosted" hosted stereo
+    $pin "$hosted" peers
+
+    if [ -n "$baseline" ]; then
+        $pin "$hosted" "$baseline/KorvaneNimbrel_artefacts/Release/VST3/Korvane Nimbrel.vst3" \
+                       "$build/KorvaneNimbrel_artefacts/Release/VST3/Korvane Nimbrel.vst3"
+    fi
 fi
 
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
