@@ -1,6 +1,7 @@
 // Each stage of one 512-sample piece at 7.1.4 and in stereo, timed on its own while
 // the whole piece runs, for each instruction-set path. ns_per_sample_channel is the
 // stage's share of the engine's figure of the same name.
+#include "EngineStages.h"
 #include "FactoryPresets.h"
 #include "dsp/NimbrelEngine.h"
 
@@ -16,62 +17,6 @@
 #if defined (__SSE__)
  #include <xmmintrin.h>
 #endif
-
-namespace kvnb
-{
-
-/** Runs the stages of a piece in the engine's order, timing the one asked for. */
-struct NimbrelEngineStageAccess
-{
-    static constexpr const char* stageNames[] = {
-        "copy-in", "early reflections", "zone inputs", "ducker", "zone networks", "zone shaping",
-        "crossfeed", "clarity band", "ducking and C80", "pre-delays", "output", "end of piece"
-    };
-
-    static constexpr int numStages = static_cast<int> (sizeof (stageNames) / sizeof (stageNames[0]));
-
-    /** One piece from channel offset 0; returns the seconds the stage took. */
-    static double runPiece (NimbrelEngine& e, float* const* channels, int length, int timedStage)
-    {
-        const auto settings = e.makePieceSettings();
-        e.ducker.setSettings (e.params.duckerOn, e.params.duckerThresholdDb, e.params.duckerDepthDb);
-
-        std::array<float*, kMaxChannels> out {};
-
-        for (int c = 0; c < e.numChannels; ++c)
-            out[static_cast<size_t> (c)] = channels[c];
-
-        double seconds = 0.0;
-
-        for (int stage = 0; stage < numStages; ++stage)
-        {
-            const auto start = std::chrono::steady_clock::now();
-
-            switch (stage)
-            {
-                case 0:  e.copyIn (out.data(), length); break;
-                case 1:  e.runEarlyReflections (length); break;
-                case 2:  e.mixZoneInputs (length); break;
-                case 3:  e.runDucker (settings, length); break;
-                case 4:  e.runZoneNetworks (length); break;
-                case 5:  e.shapeZones (length); break;
-                case 6:  e.crossfeed (settings, length); break;
-                case 7:  if (settings.guardOn) e.cutClarityBand (length); break;
-                case 8:  e.duckAndMeasureClarity (settings, length); break;
-                case 9:  e.runPreDelays (length); break;
-                case 10: e.writeOutput (settings, out.data(), length); break;
-                default: e.endPiece (settings, out.data(), length); break;
-            }
-
-            if (stage == timedStage)
-                seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        }
-
-        return seconds;
-    }
-};
-
-} // namespace kvnb
 
 namespace
 {
@@ -131,7 +76,9 @@ namespace
         for (auto _ : state)
         {
             block = source;
-            state.SetIterationTime (Access::runPiece (engine, pointers.data(), blockSize, stage));
+            double seconds[Access::numStages];
+            Access::runPiece (engine, pointers.data(), blockSize, seconds);
+            state.SetIterationTime (seconds[stage]);
         }
 
        #if defined (__SSE__)

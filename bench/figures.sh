@@ -3,7 +3,7 @@
 # block sizes, the watchers and each instruction-set path, then the stages of a piece.
 # With a baseline build, the 7.1.4 and stereo blocks of both builds in alternating runs
 # and their ratio. Then each stage quiet and beside memory-heavy neighbours (a 7.1.4
-# engine on every other core), in alternating runs, and how much each grew. When the
+# engine on every other core) in alternating phases, and how much each grew. When the
 # hosted benchmark is built: the plug-in's VST3 and LV2 beside the engine alone, the
 # stereo plug-in beside peer reverbs, and the baseline's VST3 beside this build's.
 #
@@ -63,7 +63,6 @@ $pin "$bench" --benchmark_filter='^engine/' $medians 2>&1 | grep -E '_median|Ben
 $pin "$bench" --benchmark_filter='^stage/' --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>&1 | grep -E '_median'
 
 blocks='^engine/(7.1.4|stereo)/512/avx2/'
-stages='^(engine/(7.1.4|stereo)/512/avx2/|stage/(7.1.4|stereo)/[^/]*/avx2/)'
 three="--benchmark_repetitions=3 --benchmark_report_aggregates_only=true"
 
 if [ -n "$baseline" ]; then
@@ -75,16 +74,11 @@ if [ -n "$baseline" ]; then
     side_by_side <(median_by_name "$work/baseline") <(median_by_name "$work/build") baseline build
 fi
 
-neighbours=${KVNB_NEIGHBOURS:-$(seq -s, 0 $(( $(nproc) - 1 )) | tr ',' '\n' | grep -vx "$core" | paste -sd,)}
+neighbours=${KVNB_NEIGHBOURS:-$(seq 0 $(( $(nproc) - 1 )) | grep -vx "$core" | paste -sd,)}
 
 if [ "$neighbours" != none ]; then
-    echo "quiet and beside a 7.1.4 engine on each of cores $neighbours, alternating runs:"
-    for run in 1 2 3; do
-        $pin "$bench" --benchmark_filter="$stages" $three 2>&1 | counters >> "$work/quiet"
-        "$build/bench/KorvaneNimbrelNeighbours" "$neighbours" -- $pin "$bench" --benchmark_filter="$stages" $three 2>"$work/neighbours" | counters >> "$work/loaded"
-    done
-    side_by_side <(median_by_name "$work/quiet") <(median_by_name "$work/loaded") quiet loaded
-    tail -n 1 "$work/neighbours"
+    echo "quiet and beside a 7.1.4 engine on each of cores $neighbours, in alternating phases:"
+    $pin "$build/bench/KorvaneNimbrelLoadBench" "$neighbours" 7
 fi
 
 if [ -x "$hosted" ]; then
