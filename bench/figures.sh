@@ -3,9 +3,9 @@
 # block sizes, the watchers and each instruction-set path, then the stages of a piece.
 # With a baseline build, the 7.1.4 and stereo blocks of both builds in alternating runs
 # and their ratio. Then each stage quiet and beside memory-heavy neighbours (a 7.1.4
-# engine on every other core) in alternating phases, and how much each grew. When the
-# hosted benchmark is built: the plug-in's VST3 and LV2 beside the engine alone, the
-# stereo plug-in beside peer reverbs, and the baseline's VST3 beside this build's.
+# engine on every other core) in alternating phases, and how much each grew. Then the
+# plug-in's VST3 and LV2 beside the engine alone, the stereo plug-in beside peer reverbs,
+# and the baseline's VST3 beside this build's (when the hosted benchmark is built).
 #
 #     bench/figures.sh <build> [core] [baseline build]
 #
@@ -19,7 +19,7 @@ baseline=${3:-}
 pin="taskset -c $core"
 medians="--benchmark_repetitions=5 --benchmark_report_aggregates_only=true"
 bench="$build/bench/KorvaneNimbrelBench"
-hosted="$build/bench/KorvaneNimbrelHostedBench_artefacts/Release/KorvaneNimbrelHostedBench"
+hosted="$build/bench/KorvaneNimbrelHostedBench"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
