@@ -140,7 +140,7 @@ void KorvaneNimbrelEditor::buildZoneSelectBand()
     for (int i = 0; i < 4; ++i)
     {
         auto& button = zoneButtons[(size_t) i];
-        button.setButtonText (kvedit::zoneButtonText (i));
+        button.setButtonText (kvedit::zoneButtonText (i, snapshot.layoutIndex));
         kvui::setRole (button, kvui::roles::accent);
         button.onClick = [this, i] { selectZone (i); };
         addAndMakeVisible (button);
@@ -454,6 +454,23 @@ void KorvaneNimbrelEditor::refreshMeters()
 
     for (int i = 0; i < 4; ++i)
         zoneButtons[(size_t) i].setEnabled (kvedit::hasZone (snapshot.layoutIndex, i));
+
+    if (snapshot.layoutIndex != textsLayoutIndex)
+        showLayoutTexts();
+}
+
+void KorvaneNimbrelEditor::showLayoutTexts()
+{
+    // The painted captions follow on the page's next repaint; these texts live in components.
+    textsLayoutIndex = snapshot.layoutIndex;
+
+    const auto frontText = kvedit::zoneButtonText (0, textsLayoutIndex);
+
+    if (zoneButtons[0].getButtonText() != frontText)
+        zoneButtons[0].setButtonText (frontText);
+
+    refreshHintTooltips();
+    showHint (currentHintId);
 }
 
 void KorvaneNimbrelEditor::timerCallback()
@@ -493,7 +510,7 @@ void KorvaneNimbrelEditor::showHint (const juce::String& hintId)
 
     juce::String en, ja;
 
-    if (kvui::hintFor (hintId, en, ja))
+    if (kvui::hintFor (hintId, kvedit::zoneSpeakersForHints (snapshot.layoutIndex), en, ja))
     {
         hintBar.hintEn = en;
         hintBar.hintJa = ja;
@@ -509,5 +526,5 @@ void KorvaneNimbrelEditor::showHint (const juce::String& hintId)
 
 void KorvaneNimbrelEditor::refreshHintTooltips()
 {
-    kvedit::applyHintTooltips (scrollHost.page, hintBar.japanese);
+    kvedit::applyHintTooltips (scrollHost.page, kvedit::zoneSpeakersForHints (snapshot.layoutIndex), hintBar.japanese);
 }

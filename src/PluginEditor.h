@@ -82,6 +82,7 @@ private:
 
     std::array<juce::Component*, 11> expandedOnlyControls() noexcept;
     void paintPage (juce::Graphics&);
+    void showLayoutTexts();
     void resetMeters();
 
     KorvaneNimbrelProcessor& processor;
@@ -121,6 +122,7 @@ private:
     bool expanded = false;
     int selectedZone = 0;
     kvedit::MeterSnapshot snapshot;
+    int textsLayoutIndex = kvedit::MeterSnapshot().layoutIndex;    // the layout the zone texts name
 
     // Read on every refresh for the top bar status.
     std::atomic<float>* bypassValue;

@@ -18,11 +18,11 @@ namespace
     }
 }
 
-juce::String hintTooltip (const juce::String& hintId, bool japanese)
+juce::String hintTooltip (const juce::String& hintId, const kvui::ZoneSpeakers& speakers, bool japanese)
 {
     juce::String tip, en, ja;
 
-    if (kvui::hintFor (hintId, en, ja))
+    if (kvui::hintFor (hintId, speakers, en, ja))
         tip = japanese ? ja : en;
 
     if (tip.isNotEmpty())
@@ -31,14 +31,14 @@ juce::String hintTooltip (const juce::String& hintId, bool japanese)
     return tip + kvui::gestureHelp (japanese);
 }
 
-void applyHintTooltips (juce::Component& root, bool japanese)
+void applyHintTooltips (juce::Component& root, const kvui::ZoneSpeakers& speakers, bool japanese)
 {
     // A hinted child visited after its parent overwrites what the parent gave it.
     if (const auto id = kvui::hintIdOf (root); id.isNotEmpty())
-        setTooltipOnSubtree (root, hintTooltip (id, japanese));
+        setTooltipOnSubtree (root, hintTooltip (id, speakers, japanese));
 
     for (auto* child : root.getChildren())
-        applyHintTooltips (*child, japanese);
+        applyHintTooltips (*child, speakers, japanese);
 }
 
 } // namespace kvedit

@@ -41,31 +41,27 @@ const HintRecord kNimbrelHints[] =
     { nullptr, nullptr, nullptr }
 };
 
-bool hintFor (const juce::String& id, juce::String& en, juce::String& ja)
+namespace
 {
-    for (auto* hint = kNimbrelHints; hint->id != nullptr; ++hint)
+    // Each zone's name and the prefix of its parameters; the speakers come with the layout.
+    struct ZoneName
     {
-        if (id == hint->id)
-        {
-            en = juce::String::fromUTF8 (hint->en);
-            ja = juce::String::fromUTF8 (hint->ja);
-            return true;
-        }
-    }
+        const char* prefix;
+        const char* en;
+        const char* ja;
+    };
 
-    // Zone parameters are named zone prefix + kind suffix ("frontEr", "surroundPreDelayL"), so their
-    // texts are composed from the zone's name and what the kind does.
-    static const HintRecord zones[] =
+    const ZoneName zoneNames[] =
     {
-        { "front", "Front (L/C/R)", "フロント（L/C/R）" },
-        { "surround", "Surround (Lss/Rss)", "サラウンド（Lss/Rss）" },
-        { "rear", "Rear (Lrs/Rrs)", "リア（Lrs/Rrs）" },
-        { "height", "Height (Ltf/Rtf/Ltr/Rtr)", "ハイト（Ltf/Rtf/Ltr/Rtr）" },
+        { "front", "Front", "フロント" },
+        { "surround", "Surround", "サラウンド" },
+        { "rear", "Rear", "リア" },
+        { "height", "Height", "ハイト" },
     };
 
     // English kind texts follow the zone name after a space; the Japanese ones start with the
     // particle that joins them directly to the zone name.
-    static const HintRecord kinds[] =
+    const HintRecord kinds[] =
     {
         { "Er", "early-reflection level, -60 to +12 dB: this zone's share of the first reflections. The bottom stop is OFF - the zone is removed from the bed completely.", "の初期反射レベル（-60〜+12 dB）。このゾーンの初期反射の配分です。最下端は OFF（このゾーンをベッドから完全に外します）。" },
         { "Late", "late-reverb level, -60 to +12 dB: this zone's share of the diffuse tail. The bottom stop is OFF - no late tail from this zone at all.", "の後期リバーブレベル（-60〜+12 dB）。このゾーンの拡散した余韻の配分です。最下端は OFF（このゾーンの余韻をまったく出しません）。" },
@@ -78,26 +74,102 @@ bool hintFor (const juce::String& id, juce::String& en, juce::String& ja)
         { "HighCut", "high cut of this zone, 500 Hz-20 kHz.", "のハイカット（500 Hz〜20kHz）。" },
     };
 
-    for (const auto& zone : zones)
+    // "Front (L/C/R)" and "フロント（L/C/R）", as every zone text names its zone.
+    juce::String zoneLabel (size_t zone, const ZoneSpeakers& speakers, bool japanese, bool capitals)
     {
-        if (! id.startsWith (zone.id))
+        const auto& name = zoneNames[zone];
+        const auto& list = speakers.names[zone];
+
+        if (japanese)
+            return juce::String::fromUTF8 (name.ja) + juce::String::fromUTF8 ("（") + list + juce::String::fromUTF8 ("）");
+
+        const auto en = juce::String (name.en);
+        return (capitals ? en.toUpperCase() : en) + " (" + list + ")";
+    }
+
+    // The zone buttons' identifiers, "act:zone0" to "act:zone3".
+    int zoneOfButton (const juce::String& id)
+    {
+        for (int zone = 0; zone < 4; ++zone)
+            if (id == "act:zone" + juce::String (zone))
+                return zone;
+
+        return -1;
+    }
+}
+
+juce::String absentZoneReason (bool japanese)
+{
+    return japanese ? juce::String::fromUTF8 ("このホストのレイアウトにはこのチャンネルがありません。")
+                    : juce::String ("This host layout has no such channels.");
+}
+
+bool hintFor (const juce::String& id, const ZoneSpeakers& speakers, juce::String& en, juce::String& ja)
+{
+    if (const auto button = zoneOfButton (id); button >= 0)
+    {
+        const auto zone = (size_t) button;
+
+        if (! speakers.present[zone])
+        {
+            en = absentZoneReason (false);
+            ja = absentZoneReason (true);
+        }
+        else
+        {
+            en = "Opens the " + zoneLabel (zone, speakers, false, true) + " zone detail.";
+            ja = zoneLabel (zone, speakers, true, false) + juce::String::fromUTF8 ("ゾーンの詳細を開きます。");
+        }
+
+        return true;
+    }
+
+    for (auto* hint = kNimbrelHints; hint->id != nullptr; ++hint)
+    {
+        if (id == hint->id)
+        {
+            en = juce::String::fromUTF8 (hint->en);
+            ja = juce::String::fromUTF8 (hint->ja);
+            return true;
+        }
+    }
+
+    // Zone parameters are named zone prefix + kind suffix ("frontEr", "surroundPreDelayL"), so their
+    // texts are composed from the zone's name and what the kind does.
+    for (size_t zone = 0; zone < 4; ++zone)
+    {
+        const auto* prefix = zoneNames[zone].prefix;
+
+        if (! id.startsWith (prefix))
             continue;
 
         // A prefix whose remainder is no kind does not end the search: a later prefix may still fit.
-        const auto remainder = id.substring ((int) std::strlen (zone.id));
+        const auto remainder = id.substring ((int) std::strlen (prefix));
 
         for (const auto& kind : kinds)
         {
             if (remainder == kind.id)
             {
-                en = juce::String::fromUTF8 (zone.en) + " " + juce::String::fromUTF8 (kind.en);
-                ja = juce::String::fromUTF8 (zone.ja) + juce::String::fromUTF8 (kind.ja);
+                en = zoneLabel (zone, speakers, false, false) + " " + juce::String::fromUTF8 (kind.en);
+                ja = zoneLabel (zone, speakers, true, false) + juce::String::fromUTF8 (kind.ja);
+
+                if (! speakers.present[zone])
+                {
+                    en << " " << absentZoneReason (false);
+                    ja << absentZoneReason (true);
+                }
+
                 return true;
             }
         }
     }
 
     return false;
+}
+
+bool hintFor (const juce::String& id, juce::String& en, juce::String& ja)
+{
+    return hintFor (id, ZoneSpeakers(), en, ja);
 }
 
 bool& guideJapanese()

@@ -1,5 +1,6 @@
 #include "KvFontData.h"
 #include "LayoutChannelSets.h"
+#include "Parameters.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "editor/MeterTexts.h"
@@ -273,8 +274,30 @@ namespace
         for (int layout = 0; layout <= 6; ++layout)
         {
             for (int zone = 0; zone < 4; ++zone)
+            {
                 texts.sans.addArray ({ kvedit::zoneWetCaption (zone, layout).toUpperCase(),
                                        kvedit::zoneDetailName (zone, layout).toUpperCase() });
+                texts.grotesk.add (kvedit::zoneButtonText (zone, layout));
+            }
+
+            // The guide names each layout's speakers, and says why a zone it lacks is disabled.
+            juce::StringArray ids;
+
+            for (auto* hint = kvui::kNimbrelHints; hint->id != nullptr; ++hint)
+                ids.add (hint->id);
+
+            for (const auto& zone : kvnb::kZoneParameterIds)
+                for (auto* id : { zone.er, zone.late, zone.preDelay, zone.preDelayRight, zone.decay, zone.lowCut, zone.highCut, zone.preDelayLink })
+                    if (id != nullptr)
+                        ids.add (id);
+
+            for (const auto& id : ids)
+            {
+                juce::String en, ja;
+
+                if (kvui::hintFor (id, kvedit::zoneSpeakersForHints (layout), en, ja))
+                    texts.sans.addArray ({ en, ja });
+            }
 
             kvedit::MeterSnapshot meters;
             meters.layoutIndex = layout;
