@@ -72,10 +72,10 @@ namespace
             const auto present = hasZone (meters.layoutIndex, (int) i);
 
             drawFittedCaption (g, zoneWetCaption ((int) i, meters.layoutIndex), rows.captions[i].toFloat(),
-                               present ? Colours::ink : Colours::hair, 10.5f);
+                               present ? Colours::ink : Colours::dim, 10.5f);
 
             g.setFont (kvui::Fonts::get().grotesk (12.5f, false, 0.0f));
-            g.setColour (present ? Colours::ink : Colours::mute);
+            g.setColour (present ? Colours::ink : Colours::dim);
             g.drawText (wetPercentText (meters.zoneWet[i]), rows.percentages[i].toFloat(), right, false);
         }
     }

@@ -8,7 +8,11 @@ namespace kvui::Colours
     inline const juce::Colour cream  { 0xFFF2EEE2 };  // page, button and box fills, text on dark fills
     inline const juce::Colour ink    { 0xFF23211E };  // text, outlines, rules, tooltip background
     inline const juce::Colour paper  { 0xFFE6E4DF };  // editor background behind the scrolling page
-    inline const juce::Colour mute   { 0xFF3D3A35 };  // captions, disabled text, guide-off text
-    inline const juce::Colour hair   { 0xFFCFCBC2 };  // disabled fills and outlines, fine lines
+    inline const juce::Colour mute   { 0xFF3D3A35 };  // captions, text on disabled fills, guide-off text
+    inline const juce::Colour hair   { 0xFFCFCBC2 };  // disabled lit fills, fine lines
+
+    // What is there but does nothing here: disabled outlines and text, zones the layout lacks.
+    // 3.3:1 paler than ink, 4.3:1 against the page: drawn as small text it stays above 3:1.
+    inline const juce::Colour dim    { 0xFF737069 };
     inline const juce::Colour reverb { 0xFF2E4A62 };  // the accent: brand panel, lit buttons, knob shades
 }

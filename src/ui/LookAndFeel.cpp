@@ -86,7 +86,7 @@ void LookAndFeel::paintButton (juce::Graphics& g, juce::Button& button, bool hig
     if (! enabled)
     {
         fill = on ? Colours::hair : Colours::cream;
-        outline = Colours::hair;
+        outline = Colours::dim;
     }
 
     g.setColour (fill);
@@ -110,8 +110,9 @@ void LookAndFeel::paintButtonText (juce::Graphics& g, juce::Button& button)
 
     auto colour = on ? (isLoud (role) ? accentText : Colours::cream) : Colours::ink;
 
+    // On the hair fill of a lit disabled button the dim grey would not read.
     if (! button.isEnabled())
-        colour = Colours::mute;
+        colour = on ? Colours::mute : Colours::dim;
 
     g.setColour (colour);
     g.setFont (Fonts::get().grotesk (13.0f, role == "danger" && on, 0.08f));

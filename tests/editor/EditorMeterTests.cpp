@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "../ui/KitTestSupport.h"
 #include "editor/MeterTexts.h"
 #include "editor/PagePainter.h"
 #include "editor/ZoneTexts.h"
@@ -169,24 +170,23 @@ TEST_F (EditorMeters, ZonesTheLayoutLacksAreDrawnFaintWhileTheirMetersKeepShowin
 
     const auto image = page();
 
-    // Ink-dark pixels of each wet row's caption: Rear and Height are drawn in the hairline grey.
-    const auto darkPixels = [&image] (int zone)
+    // Each wet row's caption at full cover: Rear and Height are paler than the live rows, yet
+    // readable on the page.
+    const auto captionColour = [&image] (int zone)
     {
-        int count = 0;
-        const auto y = 98 + 32 * zone;
-
-        for (int py = y; py < y + 20; ++py)
-            for (int px = 632; px < 758; ++px)
-                if (image.getPixelAt (px, py).getBrightness() < 0.6f)
-                    ++count;
-
-        return count;
+        return kvtest::darkestIn (image, { 632, 98 + 32 * zone, 120, 20 });
     };
 
-    EXPECT_GT (darkPixels (0), 10);
-    EXPECT_GT (darkPixels (1), 10);
-    EXPECT_EQ (0, darkPixels (2));
-    EXPECT_EQ (0, darkPixels (3));
+    const auto cream = kvui::Colours::cream;
+
+    for (int zone : { 0, 1 })
+        EXPECT_GE (kvtest::contrastRatio (captionColour (zone), cream), 10.0) << zone;
+
+    for (int zone : { 2, 3 })
+    {
+        EXPECT_GE (kvtest::contrastRatio (captionColour (zone), cream), 3.0) << zone;
+        EXPECT_GE (kvtest::contrastRatio (captionColour (zone), captionColour (0)), 3.0) << zone;
+    }
 
     kvui::BarMeter* rearMeter = nullptr;
 

@@ -8,6 +8,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kvtest
 {
 
@@ -46,6 +48,40 @@ inline ::testing::AssertionResult pixelIs (const juce::Image& image, int x, int 
     return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is #"
                                          << actual.toDisplayString (false) << ", expected #"
                                          << expected.toDisplayString (false);
+}
+
+/** The contrast ratio between two colours as the web accessibility guidelines define it,
+    1 (none) to 21 (black on white).
+*/
+inline double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto luminance = [] (juce::Colour c)
+    {
+        const auto linear = [] (juce::uint8 v)
+        {
+            const auto x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+        };
+
+        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+    };
+
+    const auto la = luminance (a), lb = luminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+}
+
+/** The darkest pixel of an area, which for text on a light ground is its colour at full cover. */
+inline juce::Colour darkestIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    auto darkest = juce::Colours::white;
+    area = area.getIntersection (image.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (const auto p = image.getPixelAt (x, y); contrastRatio (p, juce::Colours::white) > contrastRatio (darkest, juce::Colours::white))
+                darkest = p;
+
+    return darkest;
 }
 
 /** How many pixels of row y, between x0 and x1 (exclusive), have the colour. */

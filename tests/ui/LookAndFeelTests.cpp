@@ -78,11 +78,16 @@ TEST_F (ButtonLook, LitDangerToggleWritesItsTextInTheTextOnAccentColour)
     EXPECT_EQ (0, kvtest::countInRow (on, 15, 4, 116, Colours::ink, 10));
 }
 
-TEST_F (ButtonLook, DisabledButtonsDrawTheHairOutlineAlsoUnderADisabledParent)
+TEST_F (ButtonLook, DisabledButtonsAreVisiblyPalerYetReadableAlsoUnderADisabledParent)
 {
     juce::Component parent;
     parent.setBounds (0, 0, 120, 30);
     parent.addAndMakeVisible (button);
+
+    const auto textArea = juce::Rectangle<int> (4, 4, 112, 22);
+
+    button.setToggleState (false, juce::dontSendNotification);
+    const auto enabledText = kvtest::darkestIn (render (button), textArea);
 
     for (const auto disableParent : { false, true })
     {
@@ -92,14 +97,22 @@ TEST_F (ButtonLook, DisabledButtonsDrawTheHairOutlineAlsoUnderADisabledParent)
 
         button.setToggleState (false, juce::dontSendNotification);
         const auto off = render (button);
-        EXPECT_TRUE (pixelIs (off, outlineX, outlineY, Colours::hair));
+        const auto outline = off.getPixelAt (outlineX, outlineY);
+        const auto text = kvtest::darkestIn (off, textArea);
         EXPECT_TRUE (pixelIs (off, fillX, fillY, Colours::cream));
+
+        // At least 3:1 against the page, and as far again from the enabled button's ink.
+        EXPECT_GE (kvtest::contrastRatio (outline, Colours::cream), 3.0);
+        EXPECT_GE (kvtest::contrastRatio (text, Colours::cream), 3.0);
+        EXPECT_GE (kvtest::contrastRatio (text, enabledText), 3.0);
+        EXPECT_GE (kvtest::contrastRatio (outline, Colours::ink), 3.0);
 
         kvui::setRole (button, kvui::roles::danger);
         button.setToggleState (true, juce::dontSendNotification);
         const auto on = render (button);
-        EXPECT_TRUE (pixelIs (on, outlineX, outlineY, Colours::hair));
         EXPECT_TRUE (pixelIs (on, fillX, fillY, Colours::hair));
+        EXPECT_GE (kvtest::contrastRatio (on.getPixelAt (outlineX, outlineY), Colours::cream), 3.0);
+        EXPECT_GE (kvtest::contrastRatio (kvtest::darkestIn (on, textArea), Colours::hair), 3.0);
         button.getProperties().clear();
     }
 }
