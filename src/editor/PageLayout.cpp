@@ -89,7 +89,7 @@ PageLayout PageLayout::forContent (int contentWidth, int contentHeight)
     b.guardToggle = { guardControlColumn, 246, 150, 30 };
     b.guardMeter = { guardControlColumn, 288, 150, 12 };
     b.guardLine = { guardControlColumn, 303, 150, 14 };
-    b.caption = { guardColumn, 331, 340, 15 };
+    b.caption = { guardColumn, 331, juce::jmin (340, l.right - guardColumn), 15 };
 
     l.detailRule = { (float) bandLeft, 346.0f, (float) width, 1.0f };
 

@@ -4,6 +4,7 @@
 #include "ZoneTexts.h"
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
+#include "ui/TextWrap.h"
 #include "ui/Typography.h"
 
 namespace kvedit
@@ -36,6 +37,23 @@ float captionSizeToFit (const juce::String& text, float width, float size)
     // The kit's caption face: sans, tracked 0.14, in capitals.
     const auto needed = kvui::measureText (kvui::Fonts::get().sans (size, false, 0.14f), text.toUpperCase());
     return needed > width && needed > 0.0f ? size * width / needed : size;
+}
+
+WrappedCaption wrapCaption (const juce::String& text, float width, int maxLines, float size)
+{
+    const auto caption = text.toUpperCase();
+    WrappedCaption wrapped;
+
+    // Half a pixel at a time down to two thirds of the size; below that it is no caption anyway.
+    for (wrapped.size = size; wrapped.size > size * 0.66f; wrapped.size -= 0.5f)
+    {
+        wrapped.lines = kvui::wrapText (kvui::Fonts::get().sans (wrapped.size, false, 0.14f), caption, width);
+
+        if (wrapped.lines.size() <= maxLines)
+            break;
+    }
+
+    return wrapped;
 }
 
 juce::StringArray fixedPageTexts()
@@ -111,13 +129,19 @@ namespace
                                  l.zoneDetail.header.toFloat());
         kvui::drawSectionHeader (g, texts::room, l.room.header.toFloat());
 
-        // Surround's link toggle sits under its second knob: there the line wraps onto two
-        // lines right of the toggle instead of running under it.
+        // Surround's link toggle sits under its second knob: there the caption takes two lines
+        // right of the toggle, broken between its words.
         if (view.selectedZone == 1)
         {
+            const auto box = l.zoneDetail.captionBesideLink.toFloat();
+            const auto wrapped = wrapCaption (zoneDetailCaption (present), box.getWidth(), 2, 10.5f);
+            const auto pitch = box.getHeight() / 2.0f;
+
             g.setColour (Colours::mute);
-            g.setFont (kvui::Fonts::get().sans (10.0f, false, 0.14f));
-            g.drawFittedText (zoneDetailCaption (present).toUpperCase(), l.zoneDetail.captionBesideLink, left, 2, 1.0f);
+            g.setFont (kvui::Fonts::get().sans (wrapped.size, false, 0.14f));
+
+            for (int i = 0; i < wrapped.lines.size(); ++i)
+                g.drawText (wrapped.lines[i], box.withY (box.getY() + pitch * (float) i).withHeight (pitch), left, false);
         }
         else
         {

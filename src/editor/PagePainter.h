@@ -25,6 +25,18 @@ struct PageView
 */
 float captionSizeToFit (const juce::String& text, float width, float size);
 
+/** A caption broken into lines of a width, in capitals at the size it is drawn. */
+struct WrappedCaption
+{
+    juce::StringArray lines;
+    float size = 0.0f;
+};
+
+/** The caption broken at its spaces into at most maxLines lines of the width, at the largest
+    size up to the one asked for at which it fits so; no word is ever broken.
+*/
+WrappedCaption wrapCaption (const juce::String& text, float width, int maxLines, float size);
+
 /** The headers and captions the page always draws, as written (the painter sets them in capitals). */
 juce::StringArray fixedPageTexts();
 

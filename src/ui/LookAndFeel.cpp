@@ -4,6 +4,7 @@
 #include "ComponentProperties.h"
 #include "Fonts.h"
 #include "KnobFace.h"
+#include "TextWrap.h"
 
 namespace kvui
 {
@@ -213,13 +214,56 @@ juce::Label* LookAndFeel::createSliderTextBox (juce::Slider& slider)
 }
 
 //==============================================================================
+juce::Font LookAndFeel::tooltipFont()
+{
+    return Fonts::get().sans (13.5f, false, 0.0f);
+}
+
+juce::Rectangle<int> LookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                                    juce::Rectangle<int> parentArea)
+{
+    // A line of about 60 characters reads well; long texts widen rather than run past four lines.
+    constexpr float comfortableWidth = 380.0f, widest = 640.0f;
+
+    const auto font = tooltipFont();
+    const auto maxWidth = juce::jlimit (comfortableWidth, widest, (float) (parentArea.getWidth() - 2 * tooltipPaddingX - 24));
+    auto block = narrowestBlock (font, tipText, comfortableWidth);
+
+    if (block.lines.size() > tooltipMaxLines)
+        block = narrowestBlock (font, tipText, maxWidth, tooltipMaxLines);
+
+    // One pixel more for the antialiased edge of the last glyph.
+    const auto w = (int) std::ceil (block.width) + 1 + 2 * tooltipPaddingX;
+    const auto h = juce::jmin (block.lines.size(), tooltipMaxLines) * tooltipLineHeight + 2 * tooltipPaddingY;
+
+    return juce::Rectangle<int> (screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
+                                 screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6,
+                                 w, h)
+               .constrainedWithin (parentArea);
+}
+
 void LookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
     g.fillAll (Colours::ink);
     g.setColour (Colours::cream);
-    g.setFont (Fonts::get().sans (13.5f, false, 0.0f));
-    g.drawFittedText (text, juce::Rectangle<int> (8, 5, juce::jmax (0, width - 16), juce::jmax (0, height - 10)),
-                      juce::Justification::centredLeft, 4, 0.0f);
+
+    const auto font = tooltipFont();
+    g.setFont (font);
+
+    // Wrapped at the box's own width, so every line is drawn whole at the face's true width.
+    auto lines = wrapText (font, text, (float) (width - 2 * tooltipPaddingX));
+
+    if (lines.size() > tooltipMaxLines)
+    {
+        lines.removeRange (tooltipMaxLines, lines.size());
+        lines.getReference (tooltipMaxLines - 1) << juce::String::fromUTF8 ("\xe2\x80\xa6");
+    }
+
+    const auto top = 0.5f * (float) (height - lines.size() * tooltipLineHeight);
+    const auto baselineInLine = 0.5f * ((float) tooltipLineHeight - font.getHeight()) + font.getAscent();
+
+    for (int i = 0; i < lines.size(); ++i)
+        g.drawSingleLineText (lines[i], tooltipPaddingX, juce::roundToInt (top + (float) (i * tooltipLineHeight) + baselineInLine));
 }
 
 //==============================================================================

@@ -39,7 +39,20 @@ public:
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
 
+    /** Sized from the text as drawn: as narrow as reads well, wider where it would take more
+        than four lines.
+    */
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                           juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    /** The tooltip's face, and the pitch and most number of its lines. */
+    static juce::Font tooltipFont();
+    static constexpr int tooltipLineHeight = 17;
+    static constexpr int tooltipMaxLines = 4;
+
+    /** Between the tooltip's edges and its text. */
+    static constexpr int tooltipPaddingX = 8, tooltipPaddingY = 5;
 
     /** The boxed background shared by text buttons and toggles. */
     void paintButton (juce::Graphics&, juce::Button&, bool highlighted, bool down);
