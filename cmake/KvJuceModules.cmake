@@ -5,7 +5,8 @@
 #
 # JUCE's modules are interface libraries that carry their sources; linking them privately
 # here keeps the sources in this library, while the headers, definitions and options are
-# re-exported by hand so consumers compile against the same configuration. DEFINITIONS
+# re-exported by hand (the headers as system headers) so consumers compile against the
+# same configuration. DEFINITIONS
 # become part of that configuration; PLUGIN_DEFINITIONS (the JucePlugin_* macros the module
 # sources read) stay private, since each plug-in defines its own.
 function (kvnb_add_juce_modules target)
@@ -15,7 +16,7 @@ function (kvnb_add_juce_modules target)
 
     foreach (module IN LISTS ARG_MODULES)
         target_link_libraries (${target} PRIVATE juce::${module})
-        target_include_directories (${target} INTERFACE
+        target_include_directories (${target} SYSTEM INTERFACE
             $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
         target_compile_definitions (${target} INTERFACE
             $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
@@ -28,9 +29,7 @@ function (kvnb_add_juce_modules target)
         target_link_libraries (${target} PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     endif()
 
-    target_link_libraries (${target} PRIVATE
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_warning_flags)
+    target_link_libraries (${target} PRIVATE juce::juce_recommended_config_flags)
 
     target_compile_definitions (${target}
         PUBLIC ${ARG_DEFINITIONS}

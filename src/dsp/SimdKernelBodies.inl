@@ -143,6 +143,12 @@ KVNB_INLINE f64x4 gather (const float* base, i32x4 index) noexcept
                    static_cast<double> (base[index[2]]), static_cast<double> (base[index[3]]) };
 }
 
+// GCC's double gather starts from a register its header leaves undefined on purpose,
+// which its own check for uninitialised use then reports wherever the gather is inlined.
+#if ! defined (__clang__)
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 KVNB_INLINE f64x4 gather (const double* base, i32x4 index) noexcept
 {
    #if defined (__AVX2__)
@@ -150,6 +156,9 @@ KVNB_INLINE f64x4 gather (const double* base, i32x4 index) noexcept
    #endif
     return f64x4 { base[index[0]], base[index[1]], base[index[2]], base[index[3]] };
 }
+#if ! defined (__clang__)
+ #pragma GCC diagnostic pop
+#endif
 
 /** Where four doubles fit one register, selects and guessed loads pay; with two
     they cost more than the lookups they replace. */

@@ -265,8 +265,8 @@ TEST (EarlyReflectionBank, ResetSilencesTheLinesAndKeepsTheTaps)
 
     EXPECT_EQ (bank.getChannel (0).line.writeIndex, 0);
 
-    for (float x : bank.getChannel (0).line.buffer)
-        ASSERT_EQ (x, 0.0f);
+    for (double x : bank.getChannel (0).line.buffer)
+        ASSERT_EQ (x, 0.0);
 
     EXPECT_EQ (bank.getRoomSize(), 1.2f);
 

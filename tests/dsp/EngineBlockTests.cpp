@@ -161,9 +161,13 @@ TEST (EngineBlock, LfeIsMutedOrPassedDryWithTrim)
     const auto alone = processed (Layout::Surround5_1, s, lfeOnly);
 
     for (int c = 0; c < 6; ++c)
-        if (c != 3)
-            for (const auto v : alone[c])
-                ASSERT_EQ (v, 0.0f) << "channel " << c;
+    {
+        if (c == 3)
+            continue;
+
+        for (const auto v : alone[c])
+            ASSERT_EQ (v, 0.0f) << "channel " << c;
+    }
 }
 
 TEST (EngineBlock, BypassLeavesEverySampleAsItArrived)

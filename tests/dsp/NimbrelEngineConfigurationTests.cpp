@@ -222,8 +222,8 @@ TEST (NimbrelEngineConfiguration, ResetClearsHistoryAndKeepsTheDesign)
     {
         SCOPED_TRACE (testing::Message() << "channel " << c);
 
-        for (float x : engine.getEarlyReflections().getChannel (c).line.buffer)
-            ASSERT_EQ (x, 0.0f);
+        for (double x : engine.getEarlyReflections().getChannel (c).line.buffer)
+            ASSERT_EQ (x, 0.0);
 
         const auto& pre = engine.getPreDelay (c);
         EXPECT_EQ (pre.currentDelay, 960.0);

@@ -104,7 +104,7 @@ TEST (ScalePointFix, RangesOtherThanZeroBasedAndRepeatedRuns)
 
 TEST (ScalePointFix, TextWithoutTheFaultPassesThrough)
 {
-    for (const std::string text : { std::string(), std::string ("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"),
+    for (const std::string& text : { std::string(), std::string ("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"),
                                     std::string ("plug:x\n\tlv2:scalePoint [ rdfs:label \"only\" ; rdf:value 0.5 ; ] .\n"),
                                     std::string ("plug:y\n\tlv2:minimum 0 ;\n\tlv2:scalePoint [\n\t\trdf:value 0 ;\n\t] .\n") })
         EXPECT_EQ (kvnb::fixScalePoints (text), text);
