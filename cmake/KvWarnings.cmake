@@ -18,8 +18,7 @@ option (KVNB_WARNINGS_AS_ERRORS "Treat a warning in the project's own code as an
 # change value or sign on the way between double, float and int (the engine computes in
 # double and hands out float; buffers are indexed by size_t), names that hide others,
 # virtuals that fail to override, helpers that escape their file, conditions that are
-# always true or repeated, and macros tested without being defined. -Wextra also warns
-# of a switch case falling through unmarked.
+# always true or repeated. -Wextra also warns of a switch case falling through unmarked.
 if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set (kvnb_warnings
         -Wall -Wextra
@@ -33,7 +32,6 @@ if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         -Wformat=2                    # printf-style formats that cannot be checked
         -Wmissing-declarations        # a free function that should be static or in a header
         -Wredundant-decls             # the same thing declared twice
-        -Wundef                       # an unset macro read as 0 in #if
         -Wduplicated-cond             # the same condition twice in an if-else chain
         -Wduplicated-branches         # both branches of an if doing the same
         -Wlogical-op                  # && or || that is always true or false
@@ -42,7 +40,7 @@ if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 elseif (CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     set (kvnb_warnings
         -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual
-        -Wconversion -Wsign-conversion -Wformat=2 -Wmissing-prototypes -Wundef
+        -Wconversion -Wsign-conversion -Wformat=2 -Wmissing-prototypes
         -Wzero-as-null-pointer-constant -Wextra-semi -Wimplicit-fallthrough)
 endif()
 

@@ -11,8 +11,6 @@ namespace kvnb::clicks
 
 std::vector<BiquadCoefficients> butterworthHighPass (int order, double cornerHz, double sampleRate)
 {
-    using Complex = std::complex<double>;
-
     // The analogue corner that the bilinear transform maps onto cornerHz.
     const auto twiceRate = 2.0 * sampleRate;
     const auto analogueCorner = twiceRate * std::tan (kPi * cornerHz / sampleRate);

@@ -112,7 +112,7 @@ int main (int argc, char** argv)
             }
 
             std::printf ("    %s  steps at %.9f %.9f s\n", file.getFullPathName().toRawUTF8(),
-                         figures.thereSample / 48000.0, figures.backSample / 48000.0);
+                         static_cast<double> (figures.thereSample) / 48000.0, static_cast<double> (figures.backSample) / 48000.0);
         }
 
         std::fflush (stdout);
