@@ -6,9 +6,11 @@
 #   thread    thread sanitizer (clang): the concurrent save test
 # A leg fails on a failing test, a sanitizer report, or a framework assertion or
 # leak report, which in a debug build only print and carry on.
-#   KVNB_LEG_BUILD_DIR  build folder (default build-<leg>)
+#   KVNB_LEG_BUILD_DIR  build folder (default build-<leg>); its build.log holds the build's output
+#   KVNB_WARNINGS_AS_ERRORS  ON: a warning in the project's own code fails the build
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-log.sh
 
 leg=${1:?usage: scripts/test-leg.sh debug|sanitize|thread}
 jobs=${KVNB_JOBS:-$(nproc)}
@@ -45,8 +47,12 @@ case "$leg" in
         ;;
 esac
 
-cmake -S . -B "$build_dir" "${configure[@]}" >/dev/null
-cmake --build "$build_dir" -j "$jobs" --target "${programs[@]}"
+if [ -n "${KVNB_WARNINGS_AS_ERRORS:-}" ]; then
+    configure+=(-DKVNB_WARNINGS_AS_ERRORS="$KVNB_WARNINGS_AS_ERRORS")
+fi
+
+kvnb_build_quietly "test-leg $leg" "$build_dir" "$build_dir/build.log" "${configure[@]}" -- \
+    -j "$jobs" --target "${programs[@]}"
 
 failed=0
 
