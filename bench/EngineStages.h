@@ -23,6 +23,10 @@ struct NimbrelEngineStageAccess
     /** One piece from channel offset 0; seconds[stage] receives the time each stage took. */
     static void runPiece (NimbrelEngine& e, float* const* channels, int length, double* seconds)
     {
+        e.glides.advance (length);
+        e.earlyReflections.beginPiece();
+        e.shaping.beginPiece();
+
         const auto settings = e.makePieceSettings();
         e.ducker.setSettings (e.params.duckerOn, e.params.duckerThresholdDb, e.params.duckerDepthDb);
 
@@ -44,11 +48,20 @@ struct NimbrelEngineStageAccess
                 case 4:  e.runZoneNetworks (length); break;
                 case 5:  e.shapeZones (length); break;
                 case 6:  e.crossfeed (settings, length); break;
-                case 7:  if (settings.guardOn) e.cutClarityBand (length); break;
+                case 7:  if (settings.guardCuts) e.cutClarityBand (length); break;
                 case 8:  e.duckAndMeasureClarity (settings, length); break;
                 case 9:  e.runPreDelays (length); break;
                 case 10: e.writeOutput (settings, out.data(), length); break;
-                default: e.endPiece (settings, out.data(), length); break;
+
+                default:
+                    e.endPiece (settings, out.data(), length);
+
+                    if (e.glides.moved (GainGlides::bypass))
+                        e.crossfadeBypass (out.data(), length);
+
+                    e.earlyReflections.endPiece (length);
+                    e.shaping.endPiece (length);
+                    break;
             }
 
             seconds[stage] = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();

@@ -368,7 +368,7 @@ void KorvaneNimbrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     meterValues.publish (engine.getMeterReadings());
 }
 
-double KorvaneNimbrelProcessor::getTailLengthSeconds() const   { return 12.5; }
+double KorvaneNimbrelProcessor::getTailLengthSeconds() const   { return kvnb::NimbrelEngine::tailSeconds; }
 
 bool KorvaneNimbrelProcessor::acceptsMidi() const    { return false; }
 bool KorvaneNimbrelProcessor::producesMidi() const   { return false; }

@@ -68,14 +68,18 @@ void BinauralPreview::configure (double newSampleRate, Layout layout, int maxBlo
 
 void BinauralPreview::reset() noexcept
 {
+    clearHistory();
+    mix = 0.0;
+}
+
+void BinauralPreview::clearHistory() noexcept
+{
     for (auto& ch : channels)
     {
         ch.line.clear();
         ch.peakState.reset();
         ch.shadowStateLeft = ch.shadowStateRight = 0.0;
     }
-
-    mix = 0.0;
 }
 
 void BinauralPreview::renderEars (float* const* outputs, int count, int length) noexcept

@@ -26,6 +26,9 @@ public:
     /** Silences the lines and filter states; the preview starts faded out. */
     void reset() noexcept;
 
+    /** Silences the lines and filter states only; the mix stays where it is. */
+    void clearHistory() noexcept;
+
     /** The kernels render runs on (null: the sample-by-sample code). configure takes
         the ones the processor and the environment select. */
     void setKernels (const SimdKernels* newKernels) noexcept   { kernels = newKernels; }

@@ -68,6 +68,25 @@ void ClarityGuard::cutBands (float* const* late, const bool* active, int numChan
     kernels->sections (lanes.data(), count, numSamples, true, bandCut);
 }
 
+void ClarityGuard::cutBandsFading (float* const* late, const bool* active, int numChannels, int numSamples,
+                                   const double* share) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        if (! active[c])
+            continue;
+
+        auto& states = bandStates[static_cast<size_t> (c)];
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const auto x = static_cast<double> (late[c][n]);
+            const auto band = states.low.process (bandLow, states.high.process (bandHigh, x));
+            late[c][n] = static_cast<float> (x - bandCut * share[n] * band);
+        }
+    }
+}
+
 void ClarityGuard::addSamples (const double* early, const double* late, double scale, int numSamples) noexcept
 {
     // The early and late lanes side by side in one register pair: each lane does

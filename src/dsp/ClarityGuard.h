@@ -42,6 +42,12 @@ public:
     void cutBands (float* const* late, const bool* active, int numChannels, int numSamples,
                    const SimdKernels* kernels) noexcept;
 
+    /** cutBands while the guard is switched on or off: share[n] of the cut in
+        sample n, on every path the same sample code. A share of 1 cuts exactly as
+        cutBand does; 0 leaves the signal as it is. */
+    void cutBandsFading (float* const* late, const bool* active, int numChannels, int numSamples,
+                         const double* share) noexcept;
+
     /** One sample of the early and late signals, averaged over the active channels. */
     void addSample (double early, double late) noexcept
     {

@@ -47,7 +47,8 @@ void EarlyReflectionBank::prepare (double newSampleRate, const ZoneRouting& rout
         ch.line.allocate (lineLength);
     }
 
-    roomSize = -1.0f;
+    roomSize = wantedRoomSize = -1.0f;
+    fadeLength = fadeDone = std::max (1, static_cast<int> (std::lround (0.02 * sampleRate)));
     designTaps (0);
     kernels = simd::selectedKernels();
 }
@@ -56,6 +57,12 @@ void EarlyReflectionBank::reset() noexcept
 {
     for (auto& ch : channels)
         ch.line.clear();
+
+    // Nothing left to fade from: a waiting room size is taken at once.
+    fadeDone = fadeLength;
+
+    if (wantedRoomSize >= 0.0f)
+        updateRoomSize (wantedRoomSize);
 }
 
 void EarlyReflectionBank::designTaps (int channel) noexcept
@@ -105,6 +112,9 @@ void EarlyReflectionBank::designTaps (int channel) noexcept
 
 bool EarlyReflectionBank::updateRoomSize (float newRoomSize) noexcept
 {
+    wantedRoomSize = newRoomSize;
+    fadeDone = fadeLength;
+
     if (std::abs (newRoomSize - roomSize) < 1.0e-4)
         return false;
 
@@ -115,6 +125,52 @@ bool EarlyReflectionBank::updateRoomSize (float newRoomSize) noexcept
         designTaps (k);
 
     return true;
+}
+
+void EarlyReflectionBank::setRoomSize (float newRoomSize, bool glide) noexcept
+{
+    if (! glide || roomSize < 0.0f)
+    {
+        updateRoomSize (newRoomSize);
+        return;
+    }
+
+    wantedRoomSize = newRoomSize;
+
+    if (! isCrossfading())
+        startCrossfade();
+}
+
+bool EarlyReflectionBank::hasQueuedCrossfade() const noexcept
+{
+    return isCrossfading() && std::abs (wantedRoomSize - roomSize) >= 1.0e-4;
+}
+
+void EarlyReflectionBank::beginPiece() noexcept
+{
+    if (! isCrossfading())
+        startCrossfade();
+}
+
+void EarlyReflectionBank::endPiece (int numSamples) noexcept
+{
+    fadeDone = std::min (fadeLength, fadeDone + std::max (numSamples, 0));
+}
+
+void EarlyReflectionBank::startCrossfade() noexcept
+{
+    if (std::abs (wantedRoomSize - roomSize) < 1.0e-4)
+        return;
+
+    for (int k = 0; k < numChannels; ++k)
+        channels[static_cast<size_t> (k)].fadingTaps = channels[static_cast<size_t> (k)].taps;
+
+    roomSize = wantedRoomSize;
+
+    for (int k = 0; k < numChannels; ++k)
+        designTaps (k);
+
+    fadeDone = 0;
 }
 
 void EarlyReflectionBank::process (int channel, const float* input, float* output, int numSamples) noexcept
@@ -131,6 +187,48 @@ void EarlyReflectionBank::process (int channel, const float* input, float* outpu
     }
 
     auto& ch = channels[static_cast<size_t> (channel)];
+
+    if (! isCrossfading())
+    {
+        runTaps (ch, ch.taps, input, output, numSamples);
+        return;
+    }
+
+    // Both designs read the same ring: the old one first, then the new one writes
+    // the same input over the same slots again and reads its own taps. A stretch
+    // stays short of overwriting what the longest tap of either still reads.
+    double longest = 1.0;
+
+    for (const auto* taps : { &ch.fadingTaps, &ch.taps })
+        for (const auto& tap : *taps)
+            longest = std::max (longest, ch.line.clampDelay (tap.delaySamples));
+
+    const int stretch = std::clamp (ch.line.size - static_cast<int> (longest) - 4, 1, fadeChunk);
+
+    for (int start = 0; start < numSamples;)
+    {
+        const int count = std::min (stretch, numSamples - start);
+        const int position = ch.line.writeIndex;
+
+        runTaps (ch, ch.fadingTaps, input + start, fadingOutput.data(), count);
+        ch.line.writeIndex = position;
+        runTaps (ch, ch.taps, input + start, output + start, count);
+
+        // Weight 1 leaves the new design exactly, as the steady code gives it.
+        for (int n = 0; n < count; ++n)
+        {
+            const auto weight = std::min (1.0, static_cast<double> (fadeDone + start + n + 1) / static_cast<double> (fadeLength));
+            output[start + n] = static_cast<float> (static_cast<double> (fadingOutput[static_cast<size_t> (n)]) * (1.0 - weight)
+                                                    + static_cast<double> (output[start + n]) * weight);
+        }
+
+        start += count;
+    }
+}
+
+void EarlyReflectionBank::runTaps (Channel& ch, const std::array<Tap, numTaps>& taps, const float* input,
+                                   float* output, int numSamples) noexcept
+{
     auto& line = ch.line;
 
     double delays[numTaps];
@@ -138,8 +236,8 @@ void EarlyReflectionBank::process (int channel, const float* input, float* outpu
 
     for (int i = 0; i < numTaps; ++i)
     {
-        delays[i] = line.clampDelay (ch.taps[static_cast<size_t> (i)].delaySamples);
-        gains[i] = ch.taps[static_cast<size_t> (i)].gain;
+        delays[i] = line.clampDelay (taps[static_cast<size_t> (i)].delaySamples);
+        gains[i] = taps[static_cast<size_t> (i)].gain;
     }
 
     if (kernels != nullptr)

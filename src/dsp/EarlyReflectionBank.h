@@ -19,6 +19,9 @@ constexpr double kBaseTapMs[] = { 3.1, 4.7, 6.3, 8.1, 9.9, 12.1, 14.3, 17.1, 20.
     The tap times follow kBaseTapMs, stretched per zone, spread with tap number
     and scaled by room size; each channel draws its own time offset, gains and
     polarities from its index and zone, and its taps are normalised to unit energy.
+
+    A room size that changes while the bank runs is crossfaded in over 20 ms, from
+    the taps in use to the new ones: taps that jump would cut each reflection in two.
 */
 class EarlyReflectionBank
 {
@@ -36,6 +39,7 @@ public:
     {
         WideDelayLine line;          // twelve taps interpolate in double between its slots
         std::array<Tap, numTaps> taps {};
+        std::array<Tap, numTaps> fadingTaps {};   // what a crossfade leaves
         int zone = 0;
         bool active = false;
     };
@@ -56,9 +60,27 @@ public:
     /** Redesigns the taps of one channel for the stored room size. */
     void designTaps (int channel) noexcept;
 
-    /** Redesigns every channel in use when the room size moved by 1e-4 or more.
-        Returns true when it did. */
+    /** Redesigns every channel in use when the room size moved by 1e-4 or more,
+        at once. Returns true when it did. */
     bool updateRoomSize (float newRoomSize) noexcept;
+
+    /** Asks for the taps of a room size: with glide crossfaded in over 20 ms (after
+        a crossfade under way ends, see beginPiece), otherwise at once. Taps never
+        designed yet are always taken at once. */
+    void setRoomSize (float newRoomSize, bool glide) noexcept;
+
+    /** Starts the crossfade a room size waits for, once the one under way ended.
+        Called before the channels run a piece. */
+    void beginPiece() noexcept;
+
+    /** Moves the crossfade on, after every channel ran a piece of numSamples. */
+    void endPiece (int numSamples) noexcept;
+
+    bool isCrossfading() const noexcept         { return fadeDone < fadeLength; }
+    int crossfadeRemaining() const noexcept     { return fadeLength - fadeDone; }
+
+    /** True when another room size waits for the crossfade under way. */
+    bool hasQueuedCrossfade() const noexcept;
 
     /** Runs one channel for numSamples: input is the channel's dry signal, output
         receives its reflections. Channels outside the layout, the LFE and a missing
@@ -79,11 +101,20 @@ public:
     float getRoomSize() const noexcept                      { return roomSize; }
 
 private:
+    static constexpr int fadeChunk = 256;
+
+    void runTaps (Channel& ch, const std::array<Tap, numTaps>& taps, const float* input, float* output,
+                  int numSamples) noexcept;
+    void startCrossfade() noexcept;
+
     std::array<Channel, kMaxChannels> channels;
     double sampleRate = 48000.0;
-    float roomSize = -1.0f;
+    float roomSize = -1.0f;           // the taps' design
+    float wantedRoomSize = -1.0f;     // where a queued crossfade goes
     int numChannels = 0;
+    int fadeLength = 1, fadeDone = 1; // samples; done == length: no crossfade
     const SimdKernels* kernels = nullptr;
+    std::array<float, fadeChunk> fadingOutput {};
 };
 
 } // namespace kvnb

@@ -41,6 +41,8 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
         zoneNetworks[static_cast<size_t> (z)].setKernels (kernels);
     }
 
+    shaping.prepare (sampleRate, maxBlockSize, routing);
+    glides.prepare (sampleRate, maxBlockSize);
     meters.configure (routing, sampleRate);
     meters.setFormat (sampleRate, numChannels, layout);
     binaural.configure (sampleRate, layout, maxBlockSize);
@@ -52,7 +54,6 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
     duckGains.assign (static_cast<size_t> (maxBlockSize), 1.0f);
     c80Early.assign (static_cast<size_t> (maxBlockSize), 0.0);
     c80Late.assign (static_cast<size_t> (maxBlockSize), 0.0);
-    preDelayPath.assign (static_cast<size_t> (maxBlockSize), 1.0);
     crossfeedEarly.assign (static_cast<size_t> (maxBlockSize * (kNumZones + 1)), 0.0f);
     crossfeedLate.assign (static_cast<size_t> (maxBlockSize * (kNumZones + 1)), 0.0f);
     ducker.prepare (sampleRate);
@@ -66,22 +67,29 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
 
 void NimbrelEngine::reset() noexcept
 {
+    silence();
+    meters.reset();
+}
+
+void NimbrelEngine::silence() noexcept
+{
+    // With the history gone there is nothing to glide or crossfade from.
     earlyReflections.reset();
 
     for (auto& network : zoneNetworks)
         network.reset();
 
-    for (auto& states : zoneFilters)
-        states = ZoneFilterStates {};
-
+    shaping.reset();
+    glides.arriveAll();
     binaural.reset();
 
     for (auto& line : preDelays)
         line.reset();
 
     clarity.reset();
-    meters.reset();
     ducker.reset();
+    quietSamples = 0;
+    asleep = false;
 }
 
 } // namespace kvnb

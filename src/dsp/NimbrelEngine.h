@@ -7,10 +7,12 @@
 #include "ClarityGuard.h"
 #include "Ducker.h"
 #include "EarlyReflectionBank.h"
+#include "GainGlides.h"
 #include "Metering.h"
 #include "PreDelayLine.h"
 #include "ZoneFdn.h"
 #include "ZoneRouting.h"
+#include "ZoneShaping.h"
 
 #include <array>
 #include <vector>
@@ -24,6 +26,16 @@ namespace kvnb
 
     configure() is the only place that allocates; reset() silences everything
     without touching the design (routing, taps, tunings, coefficients).
+
+    Settings that change while audio runs move without a click: gains glide over
+    20 ms, retunings glide or crossfade over 20 ms (see ZoneFdn, ZoneShaping and
+    EarlyReflectionBank), and the bypass crossfades over 20 ms. On the first block
+    after a configuration every setting starts where it is meant to be.
+
+    While bypassed the engine keeps listening: the reverb runs on the input with
+    its output unused, so switching back in brings the tail of what was played,
+    never an old one. Once the input has been silent for the tail length, it
+    clears its history and sleeps until the input sounds again.
 */
 class NimbrelEngine
 {
@@ -39,10 +51,14 @@ public:
     /** Clears all audio history; nothing is reallocated or redesigned. */
     void reset() noexcept;
 
+    /** How long the reverb rings after its input stops, as the host is told. */
+    static constexpr double tailSeconds = 12.5;
+
     /** Processes one host block in place. channels holds numHostChannels pointers
         to numSamples floats each. A channel count of another layout reconfigures
         first (the one allocation the audio thread may see); channels beyond the
-        engine's count pass through untouched. Non-finite input enters as silence. */
+        engine's count pass through untouched. Non-finite input enters as silence.
+        Bypassed (the crossfade done), every sample passes as it arrived. */
     void process (const ParameterSnapshot& snapshot, float* const* channels,
                   int numHostChannels, int numSamples);
 
@@ -53,10 +69,7 @@ public:
     const MeterReadings& getMeterReadings() const noexcept     { return meters.getReadings(); }
 
     /** The four biquad states of one channel's zone shaping. */
-    struct ZoneFilterStates
-    {
-        BiquadState erLowPass, erHighPass, lateLowPass, lateHighPass;
-    };
+    using ZoneFilterStates = ZoneShaping::FilterStates;
 
     //==============================================================================
     double getSampleRate() const noexcept                       { return sampleRate; }
@@ -68,7 +81,11 @@ public:
     const EarlyReflectionBank& getEarlyReflections() const noexcept  { return earlyReflections; }
     const ZoneFdn& getZoneNetwork (int zone) const noexcept     { return zoneNetworks[static_cast<size_t> (zone)]; }
     const PreDelayLine& getPreDelay (int channel) const noexcept    { return preDelays[static_cast<size_t> (channel)]; }
-    const ZoneFilterStates& getZoneFilterStates (int channel) const noexcept  { return zoneFilters[static_cast<size_t> (channel)]; }
+    const ZoneFilterStates& getZoneFilterStates (int channel) const noexcept  { return shaping.getStates (channel); }
+    const GainGlides& getGainGlides() const noexcept            { return glides; }
+
+    /** True while bypassed with nothing to listen to: the reverb is silent and idle. */
+    bool isAsleep() const noexcept                              { return asleep; }
     int getBlockBufferLength() const noexcept                   { return static_cast<int> (dryCopy[0].size()); }
 
     /** The instruction set the kernels run on, chosen at configure. */
@@ -84,12 +101,21 @@ private:
     void matchChannelCount (int hostChannels);
     bool parametersMoved() const noexcept;
     void updateParameters() noexcept;
-    /** What every stage of a piece reads: the mix settings and the routing shares. */
+    void setMixTargets (bool atOnce) noexcept;
+    bool isBypassed() const noexcept;
+    int samplesToNextMove() const noexcept;
+    void passBypassed (float* const* channels, int numSamples) noexcept;
+    void silence() noexcept;
+    /** What every stage of a piece reads: the mix settings and the routing shares.
+        The gains are those in force; a stage reads the glides' paths where the
+        gain moved during the piece. */
     struct PieceSettings
     {
         double wet = 0.0, dry = 1.0, trim = 1.0;
         float erFeed = 0.0f, lateFeed = 0.0f;
         bool guardOn = false, lfePasses = false;
+        bool guardCuts = false;      // on, or switching on or off
+        bool mixGlides = false;      // dry/wet, trim or the LFE switch moved
         int activeCount = 0;
         std::array<float, kNumZones> memberShare {};
         double detectorScale = 1.0, c80Scale = 0.0;
@@ -97,7 +123,10 @@ private:
     };
 
     PieceSettings makePieceSettings() const noexcept;
-    void processPiece (float* const* channels, int offset, int length) noexcept;
+
+    /** One piece; when not heard (bypassed) the reverb only listens: the host's
+        buffer and the meters are left alone. */
+    void processPiece (float* const* channels, int offset, int length, bool heard) noexcept;
 
     // The stages of a piece, in the order they run; each is one pass over the piece.
     void copyIn (float* const* out, int length) noexcept;
@@ -109,10 +138,12 @@ private:
     void crossfeed (const PieceSettings& settings, int length) noexcept;
     void cutClarityBand (int length) noexcept;
     void duckAndMeasureClarity (const PieceSettings& settings, int length) noexcept;
+    void duckOnly (int length) noexcept;
     void runPreDelays (int length) noexcept;
     void sumWetEnergies (int length) noexcept;
     void writeOutput (const PieceSettings& settings, float* const* out, int length) noexcept;
     void endPiece (const PieceSettings& settings, float* const* out, int length) noexcept;
+    void crossfadeBypass (float* const* out, int length) noexcept;
 
     ParameterSnapshot params;
     EarlyReflectionBank earlyReflections;
@@ -121,18 +152,13 @@ private:
     Metering meters;            // zone-meter tables, smoothing and the readings
     BinauralPreview binaural;   // channel records, ear buffers and the smoothed mix
 
-    PerChannel<ZoneFilterStates> zoneFilters {};
+    ZoneShaping shaping;        // zone levels, high and low cuts, their crossfades
+    GainGlides glides;          // every gain a control sets, gliding
     PerChannel<PreDelayLine> preDelays;
     ZoneRouting routing;
 
     ClarityGuard clarity;       // clarity-band and C80 filters, the estimate and the band gain
     PieceLevels levels;         // what the meters gather over one piece
-
-    // Derived in the parameter update.
-    std::array<BiquadCoefficients, kNumZones> zoneLowPass {};    // high cut
-    std::array<BiquadCoefficients, kNumZones> zoneHighPass {};   // low cut
-    std::array<double, kNumZones> erGain {};
-    std::array<double, kNumZones> lateGain {};
 
     // Change detection: the parameter update runs when these say something moved.
     ParameterSnapshot previousParams;
@@ -151,7 +177,6 @@ private:
     std::vector<double> detectorPower;        // mean square of the active channels' dry input
     std::vector<float> duckGains;             // the ducker's gain for each sample of the piece
     std::vector<double> c80Early, c80Late;    // the clarity estimate's early and late signals
-    std::vector<double> preDelayPath;         // one channel's gliding delay for each sample
     std::vector<float> crossfeedEarly, crossfeedLate;   // per zone and over all channels
 
     const SimdKernels* kernels = nullptr;     // null: the sample-by-sample code
@@ -162,6 +187,10 @@ private:
     Layout layout = Layout::Stereo;
 
     Ducker ducker;
+
+    // Listening while bypassed: quiet input counted towards the tail, then sleep.
+    long long quietSamples = 0;
+    bool asleep = false;
 };
 
 } // namespace kvnb

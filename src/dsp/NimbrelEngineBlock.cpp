@@ -1,6 +1,7 @@
 // The block: pieces of the host block and the parameter update.
 #include "NimbrelEngine.h"
 #include "ParameterRanges.h"
+#include "SignalScan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,9 @@ namespace kvnb
 
 namespace
 {
+    /** Input at or below this is silence to the reverb: every line writes it as 0. */
+    constexpr float kQuietLevel = 1.0e-20f;
+
     inline bool moved (float a, float b, float tolerance) noexcept
     {
         return std::abs (a - b) > tolerance;
@@ -35,24 +39,114 @@ void NimbrelEngine::process (const ParameterSnapshot& snapshot, float* const* ch
 
     matchChannelCount (std::min (numHostChannels, kMaxChannels));
 
-    if (! havePrevious || parametersMoved())
+    // The first block after a configuration starts every setting where it is
+    // meant to be; from then on a change moves there.
+    const bool atOnce = ! havePrevious;
+
+    if (atOnce || parametersMoved())
         updateParameters();
 
-    if (params.bypass)
+    setMixTargets (atOnce);
+
+    for (int offset = 0; offset < numSamples;)
     {
-        meters.bypassBlock (channels, numChannels, numSamples, clarity.getC80Db());
-    }
-    else
-    {
-        for (int offset = 0; offset < numSamples;)
+        if (isBypassed())
         {
-            const auto length = std::min (numSamples - offset, maxBlockSize);
-            processPiece (channels, offset, length);
-            offset += length;
+            std::array<float*, kMaxChannels> rest {};
+
+            for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+                rest[c] = channels[c] != nullptr ? channels[c] + offset : nullptr;
+
+            passBypassed (rest.data(), numSamples - offset);
+            break;
         }
+
+        const auto length = std::min (numSamples - offset, samplesToNextMove());
+        processPiece (channels, offset, length, true);
+        offset += length;
     }
 
     meters.setFormat (sampleRate, numChannels, layout);
+}
+
+bool NimbrelEngine::isBypassed() const noexcept
+{
+    return glides.target (GainGlides::bypass) == 1.0 && ! glides.isMoving (GainGlides::bypass);
+}
+
+int NimbrelEngine::samplesToNextMove() const noexcept
+{
+    // A piece ends where the bypass crossfade arrives, so the bypassed samples
+    // after it pass untouched, and where a crossfade that waits for another can
+    // start, so it starts at the same sample however the host cuts its blocks.
+    int limit = maxBlockSize;
+
+    if (glides.isMoving (GainGlides::bypass) && glides.target (GainGlides::bypass) == 1.0)
+        limit = std::min (limit, glides.remaining (GainGlides::bypass));
+
+    if (earlyReflections.hasQueuedCrossfade())
+        limit = std::min (limit, earlyReflections.crossfadeRemaining());
+
+    limit = std::min (limit, shaping.samplesToQueuedCrossfade());
+
+    // And where a zone level arrives (see ZoneShaping).
+    for (int z = 0; z < kNumZones; ++z)
+        for (const auto gain : { GainGlides::erLevel + z, GainGlides::lateLevel + z })
+            if (glides.isMoving (gain))
+                limit = std::min (limit, glides.remaining (gain));
+
+    return std::max (limit, 1);
+}
+
+void NimbrelEngine::passBypassed (float* const* channels, int numSamples) noexcept
+{
+    meters.bypassBlock (channels, numChannels, numSamples, clarity.getC80Db());
+
+    std::array<const float*, kMaxChannels> inputs {};
+
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+        inputs[c] = channels[c];
+
+    if (asleep)
+    {
+        // Woken by the first input that sounds; until then nothing runs.
+        for (int c = 0; c < numChannels; ++c)
+        {
+            float peak = 0.0f;
+
+            if (inputs[static_cast<size_t> (c)] != nullptr
+                && ! peakWithin (inputs[static_cast<size_t> (c)], numSamples, kQuietLevel, peak))
+            {
+                asleep = false;
+                break;
+            }
+        }
+
+        if (asleep)
+            return;
+    }
+
+    for (int offset = 0; offset < numSamples;)
+    {
+        const auto length = std::min (numSamples - offset, samplesToNextMove());
+        processPiece (channels, offset, length, false);
+        offset += length;
+
+        bool quiet = true;
+
+        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+            quiet = quiet && levels.inputPeak[c] <= kQuietLevel;
+
+        quietSamples = quiet ? quietSamples + length : 0;
+    }
+
+    // Silent for as long as the tail rings: nothing is left to hear, so the
+    // reverb clears its history and stops.
+    if (static_cast<double> (quietSamples) >= tailSeconds * sampleRate)
+    {
+        silence();
+        asleep = true;
+    }
 }
 
 void NimbrelEngine::resetMeters() noexcept
@@ -132,26 +226,31 @@ void NimbrelEngine::updateParameters() noexcept
     const auto decayRatio = std::clamp (static_cast<double> (params.masterReverbTimeSec), 0.1, 12.0) / std::max (refReverbTime, 0.1);
     const auto preDelayOffsetMs = std::clamp (static_cast<double> (params.masterPreDelayMs), 0.0, 200.0) - refPreDelay;
 
+    // A first update after a configuration has nothing to move from.
+    const bool atOnce = ! havePrevious;
+
     for (size_t z = 0; z < kNumZones; ++z)
     {
         const auto& zone = params.zones[z];
+        const auto zoneIndex = static_cast<int> (z);
 
-        erGain[z] = levelToGain (zone.erLevelDb);
-        lateGain[z] = levelToGain (zone.lateLevelDb);
+        glides.set (GainGlides::erLevel + zoneIndex, levelToGain (zone.erLevelDb), atOnce);
+        glides.set (GainGlides::lateLevel + zoneIndex, levelToGain (zone.lateLevelDb), atOnce);
 
-        zoneLowPass[z] = biquad::lowPass (sampleRate, std::clamp (static_cast<double> (zone.highCutHz),
+        const auto lowPass = biquad::lowPass (sampleRate, std::clamp (static_cast<double> (zone.highCutHz),
                                                                       static_cast<double> (ranges::highCutHz.start),
                                                                       static_cast<double> (ranges::highCutHz.end)));
 
         // At the bottom of its range the low cut is out of the path altogether.
-        zoneHighPass[z] = zone.lowCutHz <= 21.0f
-                              ? BiquadCoefficients {}
-                              : biquad::highPass (sampleRate, std::clamp (static_cast<double> (zone.lowCutHz), 20.0, 500.0));
+        const auto highPass = zone.lowCutHz <= 21.0f
+                                  ? BiquadCoefficients {}
+                                  : biquad::highPass (sampleRate, std::clamp (static_cast<double> (zone.lowCutHz), 20.0, 500.0));
 
-        zoneNetworks[z].retune (params.roomSize, zone.highCutHz, static_cast<double> (zone.reverbTimeSec) * decayRatio);
+        shaping.setDesign (zoneIndex, lowPass, highPass, atOnce);
+        zoneNetworks[z].retune (params.roomSize, zone.highCutHz, static_cast<double> (zone.reverbTimeSec) * decayRatio, ! atOnce);
     }
 
-    earlyReflections.updateRoomSize (params.roomSize);
+    earlyReflections.setRoomSize (params.roomSize, ! atOnce);
 
     for (int c = 0; c < numChannels; ++c)
     {
@@ -170,14 +269,34 @@ void NimbrelEngine::updateParameters() noexcept
         ms = std::clamp (ms + preDelayOffsetMs, 0.0, 200.0);
 
         auto& line = preDelays[static_cast<size_t> (c)];
-        line.targetDelay = std::min (ms * 0.001 * sampleRate, line.capacity - 4.0) + 1.0;
-
-        if (! havePrevious)
-            line.currentDelay = line.targetDelay;   // nothing to glide from
+        line.setTarget (std::min (ms * 0.001 * sampleRate, line.capacity - 4.0) + 1.0, atOnce);
     }
 
     previousParams = params;
     havePrevious = true;
+}
+
+void NimbrelEngine::setMixTargets (bool atOnce) noexcept
+{
+    const auto wet = std::clamp (static_cast<double> (params.dryWetPercent) * 0.01, 0.0, 1.0);
+    const auto trim = params.outputTrimDb < -36.0f ? std::pow (10.0, -1.8)
+                                                   : std::pow (10.0, std::min (static_cast<double> (params.outputTrimDb), 36.0) / 20.0);
+
+    glides.set (GainGlides::wet, wet, atOnce);
+    glides.set (GainGlides::trim, trim, atOnce);
+    glides.set (GainGlides::erFeed, static_cast<double> (std::clamp (params.erCrossfeed, 0.0f, 1.0f)), atOnce);
+    glides.set (GainGlides::lateFeed, static_cast<double> (std::clamp (params.lateCrossfeed, 0.0f, 1.0f)), atOnce);
+    glides.set (GainGlides::lfe, params.lfeMode == 1 ? 1.0 : 0.0, atOnce);
+    glides.set (GainGlides::guard, params.clarityGuard ? 1.0 : 0.0, atOnce);
+
+    // Coming back from a full bypass: the preview's short lines still hold what
+    // played before it, which must not sound again.
+    const auto bypass = params.bypass ? 1.0 : 0.0;
+
+    if (isBypassed() && bypass == 0.0)
+        binaural.clearHistory();
+
+    glides.set (GainGlides::bypass, bypass, atOnce);
 }
 
 } // namespace kvnb

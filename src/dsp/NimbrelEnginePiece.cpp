@@ -25,19 +25,6 @@ namespace
 
         return std::isfinite (x) ? std::copysign (kInputLimit, x) : 0.0f;
     }
-
-    /** One channel's zone level, high cut and low cut, in place. */
-    void shapeZone (float* signal, int length, double gain, const BiquadCoefficients& lowPass,
-                    const BiquadCoefficients& highPass, BiquadState& lowState, BiquadState& highState) noexcept
-    {
-        auto low = lowState, high = highState;   // kept in registers over the piece
-
-        for (int n = 0; n < length; ++n)
-            signal[n] = static_cast<float> (high.process (highPass, low.process (lowPass, static_cast<double> (signal[n]) * gain)));
-
-        lowState = low;
-        highState = high;
-    }
 }
 
 namespace
@@ -58,19 +45,45 @@ namespace
         for (size_t i = 0; i < count; ++i)
             signal[i] = signal[i] * (1.0f - feed) + (zone[i] * 0.65f * share + global[i]) * feed;
     }
+
+    /** Each signal's sum of squares, its samples added in order from zero. */
+    void sumSquares (const SimdKernels* kernels, const float* const* signals, size_t count, int length, double* sums) noexcept
+    {
+        if (kernels != nullptr)
+        {
+            kernels->sumSquares (signals, static_cast<int> (count), length, sums);
+            return;
+        }
+
+        for (size_t i = 0; i < count; ++i)
+            for (int n = 0; n < length; ++n)
+                sums[i] += static_cast<double> (signals[i][n]) * signals[i][n];
+    }
+
+    /** mixCrossfeed with the amount gliding: one amount a sample. */
+    void mixCrossfeed (float* signal, const float* zone, const float* global, float share, const double* feed, size_t count) noexcept
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            const auto f = static_cast<float> (feed[i]);
+            signal[i] = signal[i] * (1.0f - f) + (zone[i] * 0.65f * share + global[i]) * f;
+        }
+    }
 }
 
 NimbrelEngine::PieceSettings NimbrelEngine::makePieceSettings() const noexcept
 {
+    // A gain that holds is its setting exactly, the constant the steady code takes.
     PieceSettings s;
-    s.wet = std::clamp (static_cast<double> (params.dryWetPercent) * 0.01, 0.0, 1.0);
+    s.wet = glides.value (GainGlides::wet);
     s.dry = 1.0 - s.wet;
-    s.trim = params.outputTrimDb < -36.0f ? std::pow (10.0, -1.8)
-                                          : std::pow (10.0, std::min (static_cast<double> (params.outputTrimDb), 36.0) / 20.0);
-    s.erFeed = std::clamp (params.erCrossfeed, 0.0f, 1.0f);
-    s.lateFeed = std::clamp (params.lateCrossfeed, 0.0f, 1.0f);
+    s.trim = glides.value (GainGlides::trim);
+    s.erFeed = static_cast<float> (glides.value (GainGlides::erFeed));
+    s.lateFeed = static_cast<float> (glides.value (GainGlides::lateFeed));
     s.guardOn = params.clarityGuard;
-    s.lfePasses = params.lfeMode == 1;
+    s.guardCuts = s.guardOn || glides.moved (GainGlides::guard);
+    s.lfePasses = glides.value (GainGlides::lfe) == 1.0;
+    s.mixGlides = glides.moved (GainGlides::wet) || glides.moved (GainGlides::trim) || glides.moved (GainGlides::lfe);
 
     for (int c = 0; c < numChannels; ++c)
         s.activeCount += routing.channelActive[static_cast<size_t> (c)] ? 1 : 0;
@@ -84,8 +97,12 @@ NimbrelEngine::PieceSettings NimbrelEngine::makePieceSettings() const noexcept
     return s;
 }
 
-void NimbrelEngine::processPiece (float* const* channels, int offset, int length) noexcept
+void NimbrelEngine::processPiece (float* const* channels, int offset, int length, bool heard) noexcept
 {
+    glides.advance (length);
+    earlyReflections.beginPiece();
+    shaping.beginPiece();
+
     const auto settings = makePieceSettings();
     ducker.setSettings (params.duckerOn, params.duckerThresholdDb, params.duckerDepthDb);
 
@@ -106,13 +123,30 @@ void NimbrelEngine::processPiece (float* const* channels, int offset, int length
     shapeZones (length);
     crossfeed (settings, length);
 
-    if (settings.guardOn)
+    if (settings.guardCuts)
         cutClarityBand (length);
 
-    duckAndMeasureClarity (settings, length);
-    runPreDelays (length);
-    writeOutput (settings, out.data(), length);
-    endPiece (settings, out.data(), length);
+    if (heard)
+    {
+        duckAndMeasureClarity (settings, length);
+        runPreDelays (length);
+
+        writeOutput (settings, out.data(), length);
+
+        endPiece (settings, out.data(), length);
+
+        if (glides.moved (GainGlides::bypass))
+            crossfadeBypass (out.data(), length);
+    }
+    else
+    {
+        // Listening: every line and state runs on as if heard; nothing is written.
+        duckOnly (length);
+        runPreDelays (length);
+    }
+
+    earlyReflections.endPiece (length);
+    shaping.endPiece (length);
 }
 
 //==============================================================================
@@ -154,17 +188,7 @@ void NimbrelEngine::copyIn (float* const* out, int length) noexcept
     }
 
     std::array<double, kMaxChannels> energy {};
-
-    if (kernels != nullptr)
-    {
-        kernels->sumSquares (copies.data(), static_cast<int> (count), length, energy.data());
-    }
-    else
-    {
-        for (size_t i = 0; i < count; ++i)
-            for (int n = 0; n < length; ++n)
-                energy[i] += static_cast<double> (copies[i][n]) * copies[i][n];
-    }
+    sumSquares (kernels, copies.data(), count, length, energy.data());
 
     for (size_t i = 0; i < count; ++i)
         levels.dryEnergy[channel[i]] = energy[i];
@@ -228,42 +252,15 @@ void NimbrelEngine::runZoneNetworks (int length) noexcept
 
 void NimbrelEngine::shapeZones (int length) noexcept
 {
-    if (kernels != nullptr)
-    {
-        std::array<SectionLane, 2 * kMaxChannels> lanes;
-        int count = 0;
-
-        const auto addLane = [&] (float* signal, double gain, size_t zone, BiquadState& low, BiquadState& high)
-        {
-            const auto& lp = zoneLowPass[zone];
-            const auto& hp = zoneHighPass[zone];
-            lanes[static_cast<size_t> (count++)] = { signal, gain, { lp.b0, lp.b1, lp.b2, lp.a1, lp.a2 },
-                                                     { hp.b0, hp.b1, hp.b2, hp.a1, hp.a2 }, &low.s1, &high.s1 };
-        };
-
-        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
-        {
-            if (! routing.channelActive[c])
-                continue;
-
-            const auto z = static_cast<size_t> (routing.channelZone[c]);
-            addLane (erOut[c].data(), erGain[z], z, zoneFilters[c].erLowPass, zoneFilters[c].erHighPass);
-            addLane (lateOut[c].data(), lateGain[z], z, zoneFilters[c].lateLowPass, zoneFilters[c].lateHighPass);
-        }
-
-        kernels->sections (lanes.data(), count, length, false, 0.0);
-        return;
-    }
+    std::array<float*, kMaxChannels> early {}, late {};
 
     for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
     {
-        if (! routing.channelActive[c])
-            continue;
-
-        const auto z = static_cast<size_t> (routing.channelZone[c]);
-        shapeZone (erOut[c].data(), length, erGain[z], zoneLowPass[z], zoneHighPass[z], zoneFilters[c].erLowPass, zoneFilters[c].erHighPass);
-        shapeZone (lateOut[c].data(), length, lateGain[z], zoneLowPass[z], zoneHighPass[z], zoneFilters[c].lateLowPass, zoneFilters[c].lateHighPass);
+        early[c] = erOut[c].data();
+        late[c] = lateOut[c].data();
     }
+
+    shaping.process (early.data(), late.data(), numChannels, glides, length, kernels);
 }
 
 void NimbrelEngine::crossfeed (const PieceSettings& settings, int length) noexcept
@@ -303,8 +300,16 @@ void NimbrelEngine::crossfeed (const PieceSettings& settings, int length) noexce
             continue;
 
         const auto z = static_cast<size_t> (routing.channelZone[c]);
-        mixCrossfeed (erOut[c].data(), early + z * stride, early + kNumZones * stride, settings.memberShare[z], settings.erFeed, count);
-        mixCrossfeed (lateOut[c].data(), late + z * stride, late + kNumZones * stride, settings.memberShare[z], settings.lateFeed, count);
+
+        if (glides.moved (GainGlides::erFeed))
+            mixCrossfeed (erOut[c].data(), early + z * stride, early + kNumZones * stride, settings.memberShare[z], glides.path (GainGlides::erFeed), count);
+        else
+            mixCrossfeed (erOut[c].data(), early + z * stride, early + kNumZones * stride, settings.memberShare[z], settings.erFeed, count);
+
+        if (glides.moved (GainGlides::lateFeed))
+            mixCrossfeed (lateOut[c].data(), late + z * stride, late + kNumZones * stride, settings.memberShare[z], glides.path (GainGlides::lateFeed), count);
+        else
+            mixCrossfeed (lateOut[c].data(), late + z * stride, late + kNumZones * stride, settings.memberShare[z], settings.lateFeed, count);
     }
 }
 
@@ -315,15 +320,19 @@ void NimbrelEngine::cutClarityBand (int length) noexcept
     for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
         late[c] = lateOut[c].data();
 
-    clarity.cutBands (late.data(), routing.channelActive.data(), numChannels, length, kernels);
+    if (glides.moved (GainGlides::guard))
+        clarity.cutBandsFading (late.data(), routing.channelActive.data(), numChannels, length, glides.path (GainGlides::guard));
+    else
+        clarity.cutBands (late.data(), routing.channelActive.data(), numChannels, length, kernels);
 }
 
 void NimbrelEngine::duckAndMeasureClarity (const PieceSettings& settings, int length) noexcept
 {
     const auto dry = settings.dry;
     const auto wet = settings.wet;
+    const bool wetGlides = glides.moved (GainGlides::wet);
 
-    if (kernels != nullptr)
+    if (kernels != nullptr && ! wetGlides)
     {
         std::array<const float*, kMaxChannels> x {}, early {};
         std::array<float*, kMaxChannels> late {};
@@ -359,6 +368,21 @@ void NimbrelEngine::duckAndMeasureClarity (const PieceSettings& settings, int le
         const auto* early = erOut[c].data();
         auto* late = lateOut[c].data();
 
+        if (wetGlides)
+        {
+            const auto* wetAt = glides.path (GainGlides::wet);
+
+            for (size_t n = 0; n < static_cast<size_t> (length); ++n)
+            {
+                const auto ducked = duckGains[n] * late[n];
+                late[n] = ducked;
+                c80Early[n] += static_cast<double> (x[n]) * (1.0 - wetAt[n]) + 2.0 * static_cast<double> (early[n]) * wetAt[n];
+                c80Late[n] += 2.0 * static_cast<double> (ducked) * wetAt[n];
+            }
+
+            continue;
+        }
+
         for (size_t n = 0; n < static_cast<size_t> (length); ++n)
         {
             const auto ducked = duckGains[n] * late[n];
@@ -375,6 +399,20 @@ void NimbrelEngine::duckAndMeasureClarity (const PieceSettings& settings, int le
         clarity.addSample (c80Early[n] * settings.c80Scale, c80Late[n] * settings.c80Scale);
 }
 
+void NimbrelEngine::duckOnly (int length) noexcept
+{
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+    {
+        if (! routing.channelActive[c])
+            continue;
+
+        auto* late = lateOut[c].data();
+
+        for (size_t n = 0; n < static_cast<size_t> (length); ++n)
+            late[n] = duckGains[n] * late[n];
+    }
+}
+
 void NimbrelEngine::runPreDelays (int length) noexcept
 {
     for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
@@ -384,38 +422,14 @@ void NimbrelEngine::runPreDelays (int length) noexcept
 
         auto* wetSignal = erOut[c].data();
         const auto* late = lateOut[c].data();
-        auto& line = preDelays[c];
-        double energy = 0.0;
 
-        if (kernels != nullptr && line.line.hasStorage())
-        {
-            // The glide runs ahead; then the line writes and reads the whole piece.
-            auto* path = preDelayPath.data();
-            line.glideOver (path, length);
+        for (int n = 0; n < length; ++n)
+            wetSignal[n] = (wetSignal[n] + late[n]) * 2.0f;
 
-            for (int n = 0; n < length; ++n)
-                wetSignal[n] = (wetSignal[n] + late[n]) * 2.0f;
-
-            auto& ring = line.line;
-            ring.writeIndex = kernels->preDelay (ring.buffer.data(), ring.size, ring.mask, ring.writeIndex,
-                                                 path, wetSignal, wetSignal, length);
-            continue;   // its energy is summed below, with the other channels'
-        }
-        else
-        {
-            for (int n = 0; n < length; ++n)
-            {
-                const auto delayed = line.process ((wetSignal[n] + late[n]) * 2.0f);
-                energy += static_cast<double> (delayed) * delayed;
-                wetSignal[n] = delayed;
-            }
-        }
-
-        levels.wetEnergy[c] = energy;
+        preDelays[c].process (wetSignal, wetSignal, length, kernels);
     }
 
-    if (kernels != nullptr)
-        sumWetEnergies (length);
+    sumWetEnergies (length);
 }
 
 void NimbrelEngine::sumWetEnergies (int length) noexcept
@@ -426,13 +440,13 @@ void NimbrelEngine::sumWetEnergies (int length) noexcept
     size_t count = 0;
 
     for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
-        if (routing.channelActive[c] && preDelays[c].line.hasStorage())
+        if (routing.channelActive[c])
         {
             wet[count] = erOut[c].data();
             channel[count++] = c;
         }
 
-    kernels->sumSquares (wet.data(), static_cast<int> (count), length, energy.data());
+    sumSquares (kernels, wet.data(), count, length, energy.data());
 
     for (size_t i = 0; i < count; ++i)
         levels.wetEnergy[channel[i]] = energy[i];
@@ -440,9 +454,11 @@ void NimbrelEngine::sumWetEnergies (int length) noexcept
 
 void NimbrelEngine::writeOutput (const PieceSettings& settings, float* const* out, int length) noexcept
 {
-    const auto dry = settings.dry;
-    const auto wet = settings.wet;
-    const auto trim = settings.trim;
+    // While the mix moves, one wet share, trim and LFE gain a sample, in the same
+    // arithmetic, so a gain that arrives mid-piece ends on the steady code's bits.
+    const auto* wetAt = settings.mixGlides ? glides.path (GainGlides::wet) : nullptr;
+    const auto* trimAt = settings.mixGlides ? glides.path (GainGlides::trim) : nullptr;
+    const auto* lfeAt = settings.mixGlides ? glides.path (GainGlides::lfe) : nullptr;
 
     for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
     {
@@ -454,19 +470,22 @@ void NimbrelEngine::writeOutput (const PieceSettings& settings, float* const* ou
 
         if (active && kernels != nullptr)
         {
-            levels.outputPeak[c] = kernels->mixOutput (x, delayed, destination, dry, wet, trim, length);
+            levels.outputPeak[c] = settings.mixGlides
+                                     ? kernels->mixGlidingOutput (x, delayed, destination, wetAt, trimAt, length)
+                                     : kernels->mixOutput (x, delayed, destination, settings.dry, settings.wet, settings.trim, length);
             continue;
         }
 
         for (int n = 0; n < length; ++n)
         {
-            double y = 0.0;
+            const auto wet = settings.mixGlides ? wetAt[n] : settings.wet;
+            const auto dry = settings.mixGlides ? 1.0 - wet : settings.dry;
+            const auto trim = settings.mixGlides ? trimAt[n] : settings.trim;
+            const auto lfe = settings.mixGlides ? lfeAt[n] : (settings.lfePasses ? 1.0 : 0.0);
 
-            if (active)
-                y = (static_cast<double> (x[n]) * dry + wet * static_cast<double> (delayed[n])) * trim;
-            else if (settings.lfePasses)
-                y = static_cast<double> (x[n]) * trim;
-
+            // The LFE carries no reverb: muted (0) or passed dry (1), both trimmed.
+            const auto y = active ? (static_cast<double> (x[n]) * dry + wet * static_cast<double> (delayed[n])) * trim
+                                  : static_cast<double> (x[n]) * trim * lfe;
             const auto sample = std::abs (y) < 1.0e-24 ? 0.0f : static_cast<float> (y);
             peak = std::max (peak, std::abs (sample));
 
@@ -475,6 +494,25 @@ void NimbrelEngine::writeOutput (const PieceSettings& settings, float* const* ou
         }
 
         levels.outputPeak[c] = peak;
+    }
+}
+
+void NimbrelEngine::crossfadeBypass (float* const* out, int length) noexcept
+{
+    // Weight 1 is the input exactly (as copied in); the crossfade's last piece ends there.
+    const auto* bypassAt = glides.path (GainGlides::bypass);
+
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+    {
+        auto* destination = out[c];
+        const auto* x = dryCopy[c].data();
+
+        if (destination == nullptr)
+            continue;
+
+        for (int n = 0; n < length; ++n)
+            destination[n] = static_cast<float> (static_cast<double> (destination[n]) * (1.0 - bypassAt[n])
+                                                 + static_cast<double> (x[n]) * bypassAt[n]);
     }
 }
 

@@ -1,77 +1,60 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "SimdKernels.h"
 
-#include <cmath>
+#include <array>
 
 namespace kvnb
 {
 
-/** One channel's pre-delay: a line long enough for 200 ms plus headroom, whose
-    length glides to a new target with a 20 ms one-pole so a change never clicks. */
+/** One channel's pre-delay: a line long enough for 200 ms plus headroom.
+
+    A new length is crossfaded in over 20 ms: the line is read at the old and at
+    the new length and the two reads are mixed. A length that glided instead
+    would sweep the read through the signal, a pitch bend that starts with a jump
+    of speed, heard as a click when the step is large. A length that moves again
+    during a crossfade follows when it ends, at that very sample.
+*/
 struct PreDelayLine
 {
     DelayLine line;
     double sampleRate = 48000.0;
     double capacity = 0.0;        // samples
-    double currentDelay = 1.0;    // samples; 1 is no delay
-    double targetDelay = 1.0;
-    double glide = 1.0;           // one-pole coefficient per sample
+    double currentDelay = 1.0;    // samples in use (crossfading in); 1 is no delay
+    double targetDelay = 1.0;     // the latest length asked for
+    double fadingDelay = 1.0;     // crossfading out
+    int fadeLength = 1;           // samples
+    int fadeDone = 1;             // fadeLength: no crossfade
 
-    void prepare (double newSampleRate)
-    {
-        sampleRate = newSampleRate;
-        capacity = sampleRate * 0.22 + 4.0;
-        line.allocate (static_cast<int> (std::ceil (capacity)) + 16);
-        currentDelay = targetDelay = 1.0;
-        glide = 1.0 - std::exp (-1.0 / (sampleRate * 0.02));
-    }
+    /** Sizes the line for the sample rate; allocates. */
+    void prepare (double newSampleRate);
 
     /** Silence, settled on the target length. */
-    void reset() noexcept
-    {
-        line.clear();
-        currentDelay = targetDelay;
-    }
+    void reset() noexcept;
 
-    /** Advances the glide over numSamples, writing each sample's read delay
-        (clamped into the line) to path. Needs storage. */
-    void glideOver (double* path, int numSamples) noexcept
-    {
-        auto delay = currentDelay;
+    /** A new length in samples: crossfaded in, or at once. */
+    void setTarget (double delaySamples, bool atOnce) noexcept;
 
-        // Settled: each step adds (target - delay) * glide = 0 and leaves the delay as it is.
-        if (delay == targetDelay)
-        {
-            const auto clamped = line.clampDelay (delay);
-
-            for (int n = 0; n < numSamples; ++n)
-                path[n] = clamped;
-
-            return;
-        }
-
-        for (int n = 0; n < numSamples; ++n)
-        {
-            delay += (targetDelay - delay) * glide;
-            path[n] = line.clampDelay (delay);
-        }
-
-        currentDelay = delay;
-    }
+    bool isCrossfading() const noexcept     { return fadeDone < fadeLength; }
 
     /** Stores one wet sample and returns the delayed one. The read follows the
         write, so a delay of one sample passes the input straight through. */
-    float process (float input) noexcept
-    {
-        currentDelay += (targetDelay - currentDelay) * glide;
+    float process (float input) noexcept;
 
-        if (! line.hasStorage())
-            return 0.0f;
+    /** process over numSamples (input and output may be the same), on the kernels
+        when there are any: every path gives the sample code's bits. */
+    void process (const float* input, float* output, int numSamples, const SimdKernels* kernels) noexcept;
 
-        line.push (std::abs (input) < 1.0e-20 ? 0.0f : input);
-        return line.readClamped (line.clampDelay (currentDelay));
-    }
+private:
+    static constexpr int chunk = 256;
+
+    double fadeWeight (int offset) const noexcept;
+    void advanceFade (int numSamples) noexcept;
+    void startQueuedCrossfade() noexcept;
+
+    std::array<double, chunk> delays {};
+    std::array<float, chunk> fadingRead {};
 };
 
 } // namespace kvnb

@@ -738,8 +738,11 @@ static int preDelay (float* ring, int size, int mask, int position, const double
 }
 
 //==============================================================================
-static float mixOutput (const float* x, const float* delayed, float* out, double dry, double wet,
-                        double trim, int numSamples) noexcept
+/** One channel's output with the mix held (wetAt and trimAt null), or with one wet
+    share and one trim a sample: dry is then 1 - wet of that sample. */
+template <bool gliding>
+KVNB_INLINE float mixOutputWith (const float* x, const float* delayed, float* out, double dry, double wet, double trim,
+                                 const double* wetAt, const double* trimAt, int numSamples) noexcept
 {
     f32x4 peak4 = {};
     float peak = 0.0f;
@@ -751,7 +754,16 @@ static float mixOutput (const float* x, const float* delayed, float* out, double
         __builtin_memcpy (&xf, x + n, sizeof xf);
         __builtin_memcpy (&df, delayed + n, sizeof df);
 
-        const auto y = (toDouble (xf) * splat (dry) + splat (wet) * toDouble (df)) * splat (trim);
+        auto dry4 = splat (dry), wet4 = splat (wet), trim4 = splat (trim);
+
+        if constexpr (gliding)
+        {
+            __builtin_memcpy (&wet4, wetAt + n, sizeof wet4);
+            __builtin_memcpy (&trim4, trimAt + n, sizeof trim4);
+            dry4 = splat (1.0) - wet4;
+        }
+
+        const auto y = (toDouble (xf) * dry4 + wet4 * toDouble (df)) * trim4;
         const auto sample = toFloat (flush (y, 1.0e-24));
         const auto magnitude = (f32x4) ((i32x4) sample & 0x7fffffff);
         peak4 = magnitude > peak4 ? magnitude : peak4;   // the largest is the largest in any order
@@ -765,7 +777,9 @@ static float mixOutput (const float* x, const float* delayed, float* out, double
 
     for (; n < numSamples; ++n)
     {
-        const auto y = (static_cast<double> (x[n]) * dry + wet * static_cast<double> (delayed[n])) * trim;
+        const auto w = gliding ? wetAt[n] : wet;
+        const auto y = (static_cast<double> (x[n]) * (gliding ? 1.0 - w : dry) + w * static_cast<double> (delayed[n]))
+                     * (gliding ? trimAt[n] : trim);
         const auto sample = y < 1.0e-24 && y > -1.0e-24 ? 0.0f : static_cast<float> (y);
         const auto magnitude = sample < 0.0f ? -sample : sample;
         peak = magnitude > peak ? magnitude : peak;
@@ -775,6 +789,18 @@ static float mixOutput (const float* x, const float* delayed, float* out, double
     }
 
     return peak;
+}
+
+static float mixOutput (const float* x, const float* delayed, float* out, double dry, double wet,
+                        double trim, int numSamples) noexcept
+{
+    return mixOutputWith<false> (x, delayed, out, dry, wet, trim, nullptr, nullptr, numSamples);
+}
+
+static float mixGlidingOutput (const float* x, const float* delayed, float* out, const double* wet,
+                               const double* trim, int numSamples) noexcept
+{
+    return mixOutputWith<true> (x, delayed, out, 0.0, 0.0, 0.0, wet, trim, numSamples);
 }
 
 //==============================================================================
@@ -1138,8 +1164,17 @@ static void shadows (ShadowLane* lanes, int numLanes, int numSamples) noexcept
 }
 
 //==============================================================================
-static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* outputs,
-                         int numOutputs, int numSamples) noexcept
+/** A gliding retune's loop gains of one half of the lines and its damping, for one
+    sample of the run. */
+KVNB_INLINE void glideAt (const ZoneNetworkView& v, int sample, int half, f64x4& feedback, f64x4& damp) noexcept
+{
+    __builtin_memcpy (&feedback, v.feedbackPath + 8 * sample + 4 * half, sizeof feedback);
+    damp = splat (v.dampingPath[sample]);
+}
+
+template <bool gliding>
+static void zoneNetworkRun (ZoneNetworkView& v, const float* input, float* const* outputs,
+                            int numOutputs, int numSamples) noexcept
 {
     constexpr int lines = ZoneNetworkView::numLines;
     constexpr int maxChunk = 128;
@@ -1523,6 +1558,9 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                 {
                     if (i < count)
                     {
+                        if constexpr (gliding)
+                            glideAt (v, start + n0 + i, h, feedback[h], damp[h]);
+
                         const auto t = toDouble (tappedRows[h][(n0 & 3) + i]);
                         state[h] = flush (state[h] + (t - state[h]) * damp[h], 1.0e-24);
                         const auto out = state[h] * feedback[h];
@@ -1625,6 +1663,9 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
                 {
                     if (i < count)
                     {
+                        if constexpr (gliding)
+                            glideAt (v, start + n0 + i, h, feedback[h], damp[h]);
+
                         const auto t = toDouble (tappedRows[h][i]);
                         state[h] = flush (state[h] + (t - state[h]) * damp[h], 1.0e-24);
                         ySamples[h][i] = state[h] * feedback[h];
@@ -1717,9 +1758,19 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
     }
 }
 
+static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* outputs,
+                         int numOutputs, int numSamples) noexcept
+{
+    if (v.feedbackPath != nullptr && v.dampingPath != nullptr)
+        zoneNetworkRun<true> (v, input, outputs, numOutputs, numSamples);
+    else
+        zoneNetworkRun<false> (v, input, outputs, numOutputs, numSamples);
+}
+
 #undef KVNB_INLINE
 
 extern const SimdKernels kernels;
-const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, sections, shadows, readTap, mixOutput, preDelay, sumSquares, duckAndSum };
+const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, sections, shadows, readTap, mixOutput, mixGlidingOutput,
+                            preDelay, sumSquares, duckAndSum };
 
 } // namespace kvnb::KVNB_SIMD_NAMESPACE

@@ -35,6 +35,11 @@ struct ZoneNetworkView
     const float* inputSign;
     const float* sine;                       // 1024 steps of one cycle
     double damping, outputGain;
+
+    // While a retune glides: for each sample, the eight loop gains and the damping
+    // (in place of feedbackGain and damping). Null when the network holds its tuning.
+    const double* feedbackPath = nullptr;
+    const double* dampingPath = nullptr;
 };
 
 /** Two biquad sections in series after a gain, on one signal in place: a channel's
@@ -92,6 +97,11 @@ struct SimdKernels
         as floats to out (when not null); returns the largest |y| written. */
     float (*mixOutput) (const float* x, const float* delayed, float* out, double dry, double wet,
                         double trim, int numSamples) noexcept;
+
+    /** mixOutput while the mix moves: one wet share and one trim a sample, and
+        dry = 1 - wet[n]. */
+    float (*mixGlidingOutput) (const float* x, const float* delayed, float* out, const double* wet,
+                               const double* trim, int numSamples) noexcept;
 
     /** A pre-delay: writes each input, then reads at that sample's delay (already
         clamped into the ring); returns the new position. */

@@ -112,6 +112,17 @@ void ZoneFdn::prepare (double newSampleRate, int zoneIndex)
             outputTaps[c][k] = static_cast<float> (raw[k] * scale);
     }
 
+    // A move of the tuning takes 20 ms.
+    const auto moveLength = static_cast<int> (std::lround (0.02 * sampleRate));
+
+    tuningGlide.length = tuningGlide.done = std::max (1, moveLength);
+    tuningGlide.step = 1.0 / static_cast<double> (tuningGlide.length);
+    tuningGlide.from.fill (0.0);
+    tuningGlide.to.fill (0.0);
+    tuningGlide.from[numLines] = tuningGlide.to[numLines] = damping;
+    lengthFade.setLength (moveLength);
+    lengthFade.snapTo (1.0);
+
     reset();
 
     // Untuned: silent until the first retune, which the cache below forces to run.
@@ -128,10 +139,18 @@ void ZoneFdn::reset() noexcept
         line.clear();
 
     dampState.fill (0.0);
-    currentDelay = targetDelay;
+
+    // No history left to move through: the tuning is where it was going.
+    currentDelay = fadingDelay = targetDelay;
+    lengthFade.snapTo (1.0);
+
+    tuningGlide.from = tuningGlide.to;
+    tuningGlide.done = tuningGlide.length;
+    std::copy_n (tuningGlide.to.begin(), numLines, feedbackGain.begin());
+    damping = tuningGlide.to[numLines];
 }
 
-bool ZoneFdn::retune (float roomSize, float highCutHz, double decaySeconds) noexcept
+bool ZoneFdn::retune (float roomSize, float highCutHz, double decaySeconds, bool glide) noexcept
 {
     const float rs = std::clamp (roomSize, 0.5f, 1.5f);
     const float hc = std::clamp (highCutHz, 500.0f, 20000.0f);
@@ -142,6 +161,9 @@ bool ZoneFdn::retune (float roomSize, float highCutHz, double decaySeconds) noex
         && std::abs (t60 - cachedDecay) <= 1.0e-4)
         return false;
 
+    // An untuned network has nothing to move from.
+    const bool atOnce = ! glide || cachedRoomSize < 0.0f;
+
     cachedRoomSize = rs;
     cachedHighCut = hc;
     cachedDecay = t60;
@@ -149,23 +171,69 @@ bool ZoneFdn::retune (float roomSize, float highCutHz, double decaySeconds) noex
     const double scale = static_cast<double> (rs) * zoneStretch (zone);
     const double longest = static_cast<double> (lines[0].size - 8);
 
+    std::array<double, TuningGlide::lanes> tuning;
+
     for (size_t k = 0; k < lineCount; ++k)
     {
         double d = sampleRate * baseLineLength[k] / 48000.0 * scale;
         d = d < 16.0 ? 16.0 : std::min (d, longest);
-
-        // A room-size change takes effect at once rather than gliding.
-        targetDelay[k] = currentDelay[k] = d;
+        targetDelay[k] = d;
 
         // Each pass through a line of d samples loses its share of 60 dB per t60 seconds.
-        feedbackGain[k] = std::pow (10.0, -3.0 * d / sampleRate / static_cast<double> (t60));
+        tuning[k] = std::pow (10.0, -3.0 * d / sampleRate / static_cast<double> (t60));
     }
 
     const double f = 1.6 * static_cast<double> (hc);
     const double corner = f < 1200.0 ? 1200.0 : std::min (f, 16000.0);
-    damping = std::min (std::max (1.0 - std::exp (-kTwoPi * corner / sampleRate), 1.0e-4), 1.0);
+    tuning[numLines] = std::min (std::max (1.0 - std::exp (-kTwoPi * corner / sampleRate), 1.0e-4), 1.0);
+
+    if (atOnce)
+    {
+        tuningGlide.from = tuningGlide.to = tuning;
+        tuningGlide.done = tuningGlide.length;
+        std::copy_n (tuning.begin(), numLines, feedbackGain.begin());
+        damping = tuning[numLines];
+        currentDelay = fadingDelay = targetDelay;
+        lengthFade.snapTo (1.0);
+        return true;
+    }
+
+    // From the values in force, which a glide under way has reached so far.
+    for (size_t lane = 0; lane < TuningGlide::lanes; ++lane)
+        tuningGlide.from[lane] = lane < lineCount ? feedbackGain[lane] : damping;
+
+    tuningGlide.to = tuning;
+    tuningGlide.done = 0;
+
+    // New lengths wait for a crossfade under way to end.
+    if (! lengthFade.isMoving())
+        startQueuedCrossfade();
 
     return true;
+}
+
+void ZoneFdn::stepGlides() noexcept
+{
+    if (! tuningGlide.isMoving())
+        return;
+
+    const int taken = ++tuningGlide.done;
+
+    for (size_t k = 0; k < lineCount; ++k)
+        feedbackGain[k] = tuningGlide.at (k, taken);
+
+    damping = tuningGlide.at (numLines, taken);
+}
+
+void ZoneFdn::startQueuedCrossfade() noexcept
+{
+    if (currentDelay == targetDelay)
+        return;
+
+    fadingDelay = currentDelay;
+    currentDelay = targetDelay;
+    lengthFade.snapTo (0.0);
+    lengthFade.moveTo (1.0);
 }
 
 inline void ZoneFdn::advancePhases() noexcept
@@ -178,6 +246,29 @@ inline void ZoneFdn::advancePhases() noexcept
 }
 
 void ZoneFdn::process (float input, float* outputs, int numOutputs) noexcept
+{
+    if (! isMoving())
+    {
+        step (input, outputs, numOutputs, nullptr, 1.0);
+        return;
+    }
+
+    stepGlides();
+
+    if (! lengthFade.isMoving())
+    {
+        step (input, outputs, numOutputs, nullptr, 1.0);
+        return;
+    }
+
+    step (input, outputs, numOutputs, fadingDelay.data(), lengthFade.next());
+
+    // A tuning that came during the crossfade follows from the next sample.
+    if (! lengthFade.isMoving())
+        startQueuedCrossfade();
+}
+
+void ZoneFdn::step (float input, float* outputs, int numOutputs, const double* fadeFrom, double weight) noexcept
 {
     numOutputs = std::clamp (numOutputs, 0, maxOutputs);
 
@@ -198,6 +289,7 @@ void ZoneFdn::process (float input, float* outputs, int numOutputs) noexcept
     // The work runs stage by stage across the eight lines: apart from the table
     // and ring lookups every stage is the same arithmetic on eight lanes.
     double delay[numLines];
+    float modulation[numLines];
 
     for (size_t k = 0; k < lineCount; ++k)
     {
@@ -205,9 +297,9 @@ void ZoneFdn::process (float input, float* outputs, int numOutputs) noexcept
         const int i = static_cast<int> (p);
         const double s0 = sine[i & SineTable::mask];
         const double s1 = sine[(i + 1) & SineTable::mask];
-        const auto modulation = static_cast<float> (s0 + (p - static_cast<double> (i)) * (s1 - s0));
+        modulation[k] = static_cast<float> (s0 + (p - static_cast<double> (i)) * (s1 - s0));
 
-        const double m = static_cast<double> (modulation) * lfoDepth[k] + currentDelay[k];
+        const double m = static_cast<double> (modulation[k]) * lfoDepth[k] + currentDelay[k];
         delay[k] = std::max (std::min (m, longest), 1.0);   // at least 1, at most size - 2
     }
 
@@ -215,6 +307,19 @@ void ZoneFdn::process (float input, float* outputs, int numOutputs) noexcept
 
     for (size_t k = 0; k < lineCount; ++k)
         tapped[k] = DelayLine::readInterpolated (lines[k].buffer.data(), size, mask, position, delay[k]);
+
+    if (fadeFrom != nullptr)
+    {
+        // Weight 1 leaves the new read exactly, as the steady code reads it.
+        for (size_t k = 0; k < lineCount; ++k)
+        {
+            const double m = static_cast<double> (modulation[k]) * lfoDepth[k] + fadeFrom[k];
+            const auto old = DelayLine::readInterpolated (lines[k].buffer.data(), size, mask, position,
+                                                          std::max (std::min (m, longest), 1.0));
+            tapped[k] = static_cast<float> (static_cast<double> (old) * (1.0 - weight)
+                                            + static_cast<double> (tapped[k]) * weight);
+        }
+    }
 
     advancePhases();
 
@@ -259,44 +364,131 @@ void ZoneFdn::process (const float* input, float* const* outputs, int numOutputs
 {
     numOutputs = std::clamp (numOutputs, 0, maxOutputs);
 
+    for (int done = 0; done < numSamples;)
+    {
+        float* out[maxOutputs] {};
+
+        for (int j = 0; j < numOutputs; ++j)
+            out[j] = outputs[j] + done;
+
+        const int left = numSamples - done;
+
+        if (! isMoving())
+        {
+            runSteady (input + done, out, numOutputs, left);
+            return;
+        }
+
+        // A crossfade reads every line twice: the sample code does it, on every path.
+        if (lengthFade.isMoving() || kernels == nullptr || ! lines[0].hasStorage())
+        {
+            const int count = lengthFade.isMoving() ? std::min (left, lengthFade.remaining()) : left;
+
+            for (int n = 0; n < count; ++n)
+            {
+                float tails[maxOutputs];
+                process (input[done + n], tails, numOutputs);
+
+                for (int j = 0; j < numOutputs; ++j)
+                    out[j][n] = tails[j];
+            }
+
+            done += count;
+            continue;
+        }
+
+        // Until the glide arrives; from there the steady kernels take over.
+        const int count = std::min ({ left, glideChunk, tuningGlide.length - tuningGlide.done });
+        runGlidingKernels (input + done, out, numOutputs, count);
+        done += count;
+    }
+}
+
+void ZoneFdn::runSteady (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept
+{
     if (kernels != nullptr && lines[0].hasStorage() && numSamples > 0)
     {
-        ZoneNetworkView view;
-
-        for (size_t k = 0; k < lineCount; ++k)
-            view.lines[k] = lines[k].buffer.data();
-
-        view.size = lines[0].size;
-        view.mask = lines[0].mask;
-        view.position = lines[0].writeIndex;
-        view.currentDelay = currentDelay.data();
-        view.lfoPhase = lfoPhase.data();
-        view.lfoIncrement = lfoIncrement.data();
-        view.lfoDepth = lfoDepth.data();
-        view.dampState = dampState.data();
-        view.feedbackGain = feedbackGain.data();
-        view.outputTaps = outputTaps[0].data();
-        view.inputSign = inputSign.data();
-        view.sine = sine;
-        view.damping = damping;
-        view.outputGain = outputGain;
-
-        kernels->zoneNetwork (view, input, outputs, numOutputs, numSamples);
-
-        for (auto& line : lines)
-            line.writeIndex = view.position;
-
+        runKernels (input, outputs, numOutputs, numSamples, nullptr, nullptr);
         return;
     }
 
     for (int n = 0; n < numSamples; ++n)
     {
         float tails[maxOutputs];
-        process (input[n], tails, numOutputs);
+        step (input[n], tails, numOutputs, nullptr, 1.0);
 
         for (int j = 0; j < numOutputs; ++j)
             outputs[j][n] = tails[j];
     }
+}
+
+void ZoneFdn::runGlidingKernels (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept
+{
+    // The values the sample code would step through (TuningGlide::at), one row of
+    // eight gains a sample.
+    const auto& glide = tuningGlide;
+    std::array<double, TuningGlide::lanes> rise;
+
+    for (size_t lane = 0; lane < TuningGlide::lanes; ++lane)
+        rise[lane] = glide.to[lane] - glide.from[lane];
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const int taken = glide.done + n + 1;
+        auto* row = feedbackPath.data() + static_cast<size_t> (n) * lineCount;
+        auto& dampingAt = dampingPath[static_cast<size_t> (n)];
+
+        if (taken >= glide.length)
+        {
+            std::copy_n (glide.to.begin(), numLines, row);
+            dampingAt = glide.to[numLines];
+            continue;
+        }
+
+        const double share = static_cast<double> (taken) * glide.step;
+
+        for (size_t k = 0; k < lineCount; ++k)
+            row[k] = glide.from[k] + rise[k] * share;
+
+        dampingAt = glide.from[numLines] + rise[numLines] * share;
+    }
+
+    tuningGlide.done += numSamples;
+    std::copy_n (feedbackPath.data() + static_cast<size_t> (numSamples - 1) * lineCount, numLines, feedbackGain.begin());
+    damping = dampingPath[static_cast<size_t> (numSamples - 1)];
+
+    runKernels (input, outputs, numOutputs, numSamples, feedbackPath.data(), dampingPath.data());
+}
+
+void ZoneFdn::runKernels (const float* input, float* const* outputs, int numOutputs, int numSamples,
+                          const double* feedbackAt, const double* dampingAt) noexcept
+{
+    ZoneNetworkView view;
+
+    for (size_t k = 0; k < lineCount; ++k)
+        view.lines[k] = lines[k].buffer.data();
+
+    view.size = lines[0].size;
+    view.mask = lines[0].mask;
+    view.position = lines[0].writeIndex;
+    view.currentDelay = currentDelay.data();
+    view.lfoPhase = lfoPhase.data();
+    view.lfoIncrement = lfoIncrement.data();
+    view.lfoDepth = lfoDepth.data();
+    view.dampState = dampState.data();
+    view.feedbackGain = feedbackGain.data();
+    view.outputTaps = outputTaps[0].data();
+    view.inputSign = inputSign.data();
+    view.sine = sine;
+    view.damping = damping;
+    view.outputGain = outputGain;
+    view.feedbackPath = feedbackAt;
+    view.dampingPath = dampingAt;
+
+    kernels->zoneNetwork (view, input, outputs, numOutputs, numSamples);
+
+    for (auto& line : lines)
+        line.writeIndex = view.position;
 }
 
 } // namespace kvnb

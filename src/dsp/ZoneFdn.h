@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "LinearRamp.h"
 #include "SimdKernels.h"
 
 #include <array>
@@ -12,6 +13,11 @@ namespace kvnb
     through an orthogonal (Hadamard) matrix, a one-pole damping low-pass and a
     loop gain in every line, and a fixed set of output taps that turns the eight
     lines into up to four decorrelated loudspeaker feeds.
+
+    A retune while the network rings moves it without a click: the loop gains and
+    the damping glide there over 20 ms, and new line lengths are crossfaded in
+    over 20 ms (each line read at its old and its new length), because a line
+    read at a length that jumps would jump in the middle of the tail.
 
     Everything that tells one zone from another (line lengths, input polarities,
     modulation, output taps) follows from the zone index alone, so every instance
@@ -32,8 +38,10 @@ public:
     void reset() noexcept;
 
     /** Sets line delays, loop gains and damping. Does nothing (and returns false)
-        when no value moved beyond its tolerance since the last retune. */
-    bool retune (float roomSize, float highCutHz, double decaySeconds) noexcept;
+        when no value moved beyond its tolerance since the last retune. With glide
+        the network moves there (new lengths after a crossfade under way ends);
+        without it, and on the first retune after prepare, it takes them at once. */
+    bool retune (float roomSize, float highCutHz, double decaySeconds, bool glide = false) noexcept;
 
     /** Runs one sample: writes numOutputs (1..4) values to outputs. */
     void process (float input, float* outputs, int numOutputs) noexcept;
@@ -54,6 +62,9 @@ public:
     int getLineSize() const noexcept                        { return lines[0].size; }
     const DelayLine& getLine (int line) const noexcept      { return lines[static_cast<size_t> (line)]; }
     double getDelay (int line) const noexcept               { return currentDelay[static_cast<size_t> (line)]; }
+    double getTargetDelay (int line) const noexcept         { return targetDelay[static_cast<size_t> (line)]; }
+    bool isMoving() const noexcept                          { return isCrossfading() || isGliding(); }
+    bool isCrossfading() const noexcept                     { return lengthFade.isMoving(); }
     double getFeedbackGain (int line) const noexcept        { return feedbackGain[static_cast<size_t> (line)]; }
     double getDamping() const noexcept                      { return damping; }
     double getDampState (int line) const noexcept           { return dampState[static_cast<size_t> (line)]; }
@@ -64,14 +75,29 @@ public:
     }
 
 private:
-    void advancePhases() noexcept;
-
     template <typename T>
     using PerLine = std::array<T, numLines>;
 
+    /** Samples the kernels take per call while the loop gains glide. */
+    static constexpr int glideChunk = 256;
+
+    void advancePhases() noexcept;
+    bool isGliding() const noexcept                         { return tuningGlide.isMoving(); }
+    void stepGlides() noexcept;
+    void startQueuedCrossfade() noexcept;
+    void runSteady (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept;
+    void runGlidingKernels (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept;
+    void runKernels (const float* input, float* const* outputs, int numOutputs, int numSamples,
+                     const double* feedbackAt, const double* dampingAt) noexcept;
+
+    /** The sample code. While fading, every line is also read at its old length
+        (fadeFrom) and the two reads are mixed with weight on the new one. */
+    void step (float input, float* outputs, int numOutputs, const double* fadeFrom, double weight) noexcept;
+
     PerLine<DelayLine> lines;
-    PerLine<double> targetDelay {};
-    PerLine<double> currentDelay {};
+    PerLine<double> targetDelay {};       // the latest tuning's lengths
+    PerLine<double> currentDelay {};      // the lengths the lines run at
+    PerLine<double> fadingDelay {};       // the lengths a crossfade leaves
     PerLine<double> feedbackGain {};
     PerLine<double> dampState {};
     PerLine<double> lfoPhase {};          // cycles, in [0, 1)
@@ -88,6 +114,29 @@ private:
     float cachedHighCut = -1.0f;
     float cachedDecay = -1.0f;
     int zone = 0;
+
+    /** The eight loop gains and the damping (the last lane), moving to a new tuning
+        in one straight line; a lane that does not change holds its value exactly. */
+    struct TuningGlide
+    {
+        static constexpr size_t lanes = numLines + 1;
+        std::array<double, lanes> from {}, to {};
+        int length = 1, done = 1;
+        double step = 1.0;
+
+        bool isMoving() const noexcept   { return done < length; }
+        double at (size_t lane, int taken) const noexcept
+        {
+            return taken >= length ? to[lane] : LinearRamp::between (from[lane], to[lane], taken, step);
+        }
+    };
+
+    // Moves of the tuning: the loop gains and the damping glide, the line lengths
+    // crossfade (0 at fadingDelay, 1 at currentDelay).
+    TuningGlide tuningGlide;
+    LinearRamp lengthFade;
+    std::array<double, glideChunk * numLines> feedbackPath {};   // sample by sample, eight lines each
+    std::array<double, glideChunk> dampingPath {};
 };
 
 } // namespace kvnb

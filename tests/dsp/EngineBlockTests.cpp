@@ -172,26 +172,45 @@ TEST (EngineBlock, LfeIsMutedOrPassedDryWithTrim)
 
 TEST (EngineBlock, BypassLeavesEverySampleAsItArrived)
 {
-    Bed input (12, 1024);
-    fillNoise (input, 0.9f, 11);
-    input[3][5] = std::numeric_limits<float>::quiet_NaN();
-    input[0][17] = std::numeric_limits<float>::infinity();
-    input[7][9] = 1.0e-40f;   // a denormal stays a denormal
+    // Bypassed from the first block, every sample passes from the first one; switched
+    // on while a tail rings, from the end of the 20 ms crossfade (960 samples) on.
+    struct Case { const char* name; bool warmUp; int exactFrom; };
+    const Case cases[] = { { "bypassed from the start", false, 0 }, { "switched on while ringing", true, 960 } };
 
-    auto engine = makeEngine (Layout::Surround7_1_4);
-    auto s = freshSnapshot();
-    s.outputTrimDb = 12.0f;
-    s.lfeMode = 0;
+    for (const auto& c : cases)
+    {
+        Bed input (12, 3000);
+        fillNoise (input, 0.9f, 11);
+        const auto from = static_cast<size_t> (c.exactFrom);
+        input[3][from + 5] = std::numeric_limits<float>::quiet_NaN();
+        input[0][from + 17] = std::numeric_limits<float>::infinity();
+        input[7][from + 9] = 1.0e-40f;   // a denormal stays a denormal
 
-    Bed warmUp (12, 4096);
-    fillNoise (warmUp, 0.5f, 2);
-    run (engine, s, warmUp, 512);   // a tail is ringing when the bypass comes
+        auto engine = makeEngine (Layout::Surround7_1_4);
+        auto s = freshSnapshot();
+        s.outputTrimDb = 12.0f;
+        s.lfeMode = 0;
 
-    s.bypass = true;
-    auto out = input;
-    run (engine, s, out, 1024);
+        if (c.warmUp)
+        {
+            Bed warmUp (12, 4096);
+            fillNoise (warmUp, 0.5f, 2);
+            run (engine, s, warmUp, 512);   // a tail is ringing when the bypass comes
+        }
 
-    EXPECT_TRUE (bitIdentical (out, input));
+        s.bypass = true;
+        auto out = input;
+        run (engine, s, out, 700);
+
+        for (int ch = 0; ch < 12; ++ch)
+            EXPECT_EQ (std::memcmp (out[ch].data() + from, input[ch].data() + from, (input[ch].size() - from) * sizeof (float)), 0)
+                << c.name << ", channel " << ch;
+
+        if (c.exactFrom > 0)
+        {
+            EXPECT_NE (std::memcmp (out[1].data(), input[1].data(), sizeof (float) * 900), 0) << "the crossfade takes its time";
+        }
+    }
 }
 
 TEST (EngineBlock, BottomOfTheLevelRangeRemovesAZonesReflections)
@@ -257,9 +276,9 @@ TEST (EngineBlock, LongHostBlocksRunAsPiecesOfThePreparedSize)
     }
 }
 
-TEST (EngineBlock, DryWetChangeTakesEffectInTheNextBlock)
+TEST (EngineBlock, DryWetChangeGlidesInTwentyMillisecondsThenIsTheNewMix)
 {
-    Bed first (8, 512), second (8, 512);
+    Bed first (8, 512), second (8, 2048);
     fillNoise (first, 0.5f, 21);
     fillNoise (second, 0.5f, 22);
 
@@ -269,16 +288,28 @@ TEST (EngineBlock, DryWetChangeTakesEffectInTheNextBlock)
 
     auto moving = makeEngine (Layout::Surround7_1);
     auto steady = makeEngine (Layout::Surround7_1);
-    auto a1 = first, a2 = second, b1 = first, b2 = second;
+    auto stays = makeEngine (Layout::Surround7_1);
+    auto a1 = first, a2 = second, b1 = first, b2 = second, c1 = first, c2 = second;
 
     run (moving, before, a1, 512);
     run (moving, after, a2, 512);
     run (steady, after, b1, 512);
     run (steady, after, b2, 512);
+    run (stays, before, c1, 512);
+    run (stays, before, c2, 512);
 
-    // The wet signal does not depend on the mix, so the second blocks agree exactly.
-    EXPECT_TRUE (bitIdentical (a2, b2));
-    EXPECT_FALSE (bitIdentical (a1, b1));
+    // The wet signal does not depend on the mix: from the 960th sample after the
+    // change on, the moved mix is the new one exactly; the first sample after it
+    // is within one step of the old mix.
+    for (int c = 0; c < 8; ++c)
+    {
+        EXPECT_EQ (std::memcmp (a2[c].data() + 960, b2[c].data() + 960, sizeof (float) * (2048 - 960)), 0) << "channel " << c;
+        EXPECT_NEAR (a2[c][0], c2[c][0], 0.01 * (std::abs (b2[c][0]) + std::abs (c2[c][0])) + 1.0e-6) << "channel " << c;
+        if (c != 3)   // the LFE is muted
+        {
+            EXPECT_NE (a2[c][500], b2[c][500]) << "halfway, the mix is still moving";
+        }
+    }
 }
 
 TEST (EngineBlock, LowCutAtTheBottomOfItsRangeIsOutOfThePath)

@@ -129,8 +129,10 @@ namespace
         return s;
     }
 
-    /** A preset change, a master pre-delay sweep that keeps the pre-delays gliding,
-        the ducker and the crossfeeds switched, and the preview and guard toggled. */
+    /** A preset change, a master pre-delay sweep that keeps the pre-delays moving,
+        the ducker and the crossfeeds switched, and the preview and guard toggled.
+        Each of these moves glides or crossfades over 20 ms, so the two automated
+        cases below also hold the arithmetic of the glides and crossfades. */
     void automation (int offset, ParameterSnapshot& s)
     {
         if (offset >= 4000 && offset < 4512)
@@ -154,8 +156,8 @@ namespace
         { "7.1.4 preview, guard",  Layout::Surround7_1_4, 48000.0, withWatchers (preset (0), true, true),   512, { 512, 512, 512 }, {}, 0x6b61c8d0aeac1484ull },
         { "7.1.4 guard only",      Layout::Surround7_1_4, 48000.0, withWatchers (preset (4), false, true),  512, { 512, 512, 512 }, {}, 0xa18a7b044c83ad47ull },
         { "stereo preview, guard", Layout::Stereo,        48000.0, withWatchers (preset (1), true, true),   512, { 512, 512, 512 }, {}, 0x76cde3f22248c39eull },
-        { "7.1.4 automated",       Layout::Surround7_1_4, 48000.0, preset (0), 512, { 512, 37, 700 }, automation, 0xc3d83c2268557d01ull },
-        { "stereo automated",      Layout::Stereo,        96000.0, preset (2), 128, { 64, 1, 300 }, automation, 0x508fc199db975595ull },
+        { "7.1.4 automated",       Layout::Surround7_1_4, 48000.0, preset (0), 512, { 512, 37, 700 }, automation, 0xce2208b29c7ee790ull },
+        { "stereo automated",      Layout::Stereo,        96000.0, preset (2), 128, { 64, 1, 300 }, automation, 0xf16658d0480494aeull },
         { "small room, low rate",  Layout::Surround5_1,   8000.0, [] { auto s = preset (1); s.roomSize = 0.5f; return s; }(), 64, { 64, 64, 64 }, {}, 0x0a5f56bf0a35d243ull },
     };
 }

@@ -80,7 +80,8 @@ TEST (NimbrelEngineConfiguration, EveryPartIsSizedForTheSampleRate)
         EXPECT_DOUBLE_EQ (pre.capacity, 10564.0);
         EXPECT_EQ (pre.currentDelay, 1.0);
         EXPECT_EQ (pre.targetDelay, 1.0);
-        EXPECT_DOUBLE_EQ (pre.glide, 1.0 - std::exp (-1.0 / 960.0));
+        EXPECT_EQ (pre.fadeLength, 960);   // a new length crossfades in over 20 ms
+        EXPECT_FALSE (pre.isCrossfading());
 
         EXPECT_EQ (Access::dryCopy (engine, c).size(), 256u);
         EXPECT_EQ (Access::erOut (engine, c).size(), 256u);
@@ -275,7 +276,7 @@ TEST (NimbrelEngineConfiguration, ResetClearsHistoryAndKeepsTheDesign)
     EXPECT_TRUE (heard);
 }
 
-TEST (PreDelayLine, DelaysByItsLengthAndGlidesToNewTargets)
+TEST (PreDelayLine, DelaysByItsLengthAndCrossfadesToNewLengths)
 {
     kvnb::PreDelayLine pre;
     pre.prepare (48000.0);
@@ -284,7 +285,7 @@ TEST (PreDelayLine, DelaysByItsLengthAndGlidesToNewTargets)
     EXPECT_EQ (pre.process (0.75f), 0.75f);
 
     pre.reset();
-    pre.targetDelay = pre.currentDelay = 481.0;   // 10 ms
+    pre.setTarget (481.0, true);   // 10 ms
 
     for (int n = 0; n < 1000; ++n)
     {
@@ -292,16 +293,48 @@ TEST (PreDelayLine, DelaysByItsLengthAndGlidesToNewTargets)
         ASSERT_EQ (y, n == 480 ? 1.0f : 0.0f) << n;
     }
 
-    // A new length is reached with a 20 ms time constant.
-    pre.targetDelay = 1441.0;
+    // A new length fades in over 960 samples: each output mixes the reads at the
+    // old and the new length, weight n / 960 on the new one, then the new alone.
+    // A third length asked for during the crossfade follows when it ends.
+    std::vector<float> x (6000);
 
-    for (int n = 0; n < 960; ++n)
-        pre.process (0.0f);
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] = static_cast<float> (std::sin (0.01 * static_cast<double> (n)) + 0.3 * std::sin (0.37 * static_cast<double> (n)));
 
-    EXPECT_NEAR ((pre.currentDelay - 481.0) / 960.0, 1.0 - std::exp (-1.0), 1.0e-3);
+    pre.reset();
+    pre.setTarget (481.0, true);
+
+    for (size_t n = 0; n < 2000; ++n)
+        pre.process (x[n]);
+
+    pre.setTarget (1441.0, false);
+    std::vector<float> y (x.size(), 0.0f);
+
+    for (size_t n = 2000; n < x.size(); ++n)
+    {
+        if (n == 2100)
+            pre.setTarget (97.0, false);
+
+        y[n] = pre.process (x[n]);
+    }
+
+    const auto mixed = [&] (size_t n, size_t oldDelay, size_t newDelay, size_t start)
+    {
+        const auto w = static_cast<double> (n - start + 1) / 960.0;
+        return static_cast<float> (static_cast<double> (x[n - oldDelay]) * (1.0 - w) + static_cast<double> (x[n - newDelay]) * w);
+    };
+
+    for (size_t n = 2000; n < 2960; ++n)
+        ASSERT_EQ (y[n], mixed (n, 480, 1440, 2000)) << n;
+
+    for (size_t n = 2960; n < 3920; ++n)
+        ASSERT_EQ (y[n], mixed (n, 1440, 96, 2960)) << n;
+
+    for (size_t n = 3920; n < x.size(); ++n)
+        ASSERT_EQ (y[n], x[n - 96]) << n;
 
     // Tiny values are flushed as they are written.
     pre.reset();
-    pre.targetDelay = pre.currentDelay = 1.0;
+    pre.setTarget (1.0, true);
     EXPECT_EQ (pre.process (1.0e-21f), 0.0f);
 }

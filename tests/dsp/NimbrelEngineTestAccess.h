@@ -17,7 +17,7 @@ struct NimbrelEngineTestAccess
     static PreDelayLine& preDelay (NimbrelEngine& e, int channel)           { return e.preDelays[static_cast<size_t> (channel)]; }
     static NimbrelEngine::ZoneFilterStates& zoneFilters (NimbrelEngine& e, int channel)
     {
-        return e.zoneFilters[static_cast<size_t> (channel)];
+        return e.shaping.getStates (channel);
     }
     static std::vector<float>& dryCopy (NimbrelEngine& e, int channel)      { return e.dryCopy[static_cast<size_t> (channel)]; }
     static std::vector<float>& erOut (NimbrelEngine& e, int channel)        { return e.erOut[static_cast<size_t> (channel)]; }

@@ -81,10 +81,27 @@ TEST (SimdKernels, ZoneNetworkMatchesTheSampleCode)
             const auto input = noise (static_cast<size_t> (c.length), 5u);
             std::vector<std::vector<float>> expected (4, std::vector<float> (input.size())), actual = expected;
 
+            // Retunes while the network rings: the loop gains and the damping glide,
+            // new lengths crossfade, one of them asked for during a crossfade.
+            const auto retune = [&c] (ZoneFdn& network, int turn)
+            {
+                switch (turn % 48)
+                {
+                    case 8:  network.retune (c.roomSize, 3000.0f, c.decay * 0.5, true); break;
+                    case 20: network.retune (c.roomSize * 0.8f, 3000.0f, c.decay * 0.5, true); break;
+                    case 21: network.retune (c.roomSize * 1.2f, 12000.0f, c.decay * 2.0, true); break;
+                    case 40: network.retune (c.roomSize, 9000.0f, c.decay, true); break;
+                    default: break;
+                }
+            };
+
             for (int offset = 0, turn = 0; offset < c.length; ++turn)
             {
                 const auto length = std::min (pieceLengths[turn % 8], c.length - offset);
                 float* e[4], * a[4];
+
+                retune (reference, turn);
+                retune (vector, turn);
 
                 for (size_t o = 0; o < 4; ++o)
                 {
@@ -159,51 +176,94 @@ TEST (SimdKernels, ReflectionTapsMatchTheScalarRead)
     }
 }
 
-TEST (SimdKernels, PreDelayMatchesTheLineWhetherSettledOrGliding)
+TEST (SimdKernels, PreDelayReadsMatchTheLineAtAnyDelays)
 {
+    // One delay a sample: held, stepping through the ring slot by slot, and
+    // sweeping past both ends of what the line holds.
     struct Case { const char* name; double from, to; };
 
     const Case cases[] = {
         { "no delay (exactly one sample)", 1.0, 1.0 },
         { "settled", 960.0, 960.0 },
-        { "gliding up, index runs not consecutive", 1.0, 9000.0 },
-        { "gliding down to no delay", 5000.5, 1.0 },
-        { "gliding past the longest delay", 10.0, 1.0e6 },
+        { "moving up, index runs not consecutive", 1.0, 9000.0 },
+        { "moving down to no delay", 5000.5, 1.0 },
+        { "moving past the longest delay", 10.0, 1.0e6 },
     };
 
     for (const auto path : vectorPaths())
         for (const auto& c : cases)
         {
             const auto* kernels = simd::kernelsFor (path);
-            PreDelayLine reference, vector;
-
-            for (auto* line : { &reference, &vector })
-            {
-                line->prepare (48000.0);
-                line->currentDelay = c.from;
-                line->targetDelay = c.to;
-            }
+            DelayLine reference, vector;
+            reference.allocate (10580);
+            vector.allocate (10580);
 
             const auto input = noise (200000, 3u);
+            std::vector<double> delays (input.size());
             std::vector<float> expected (input.size()), actual (input.size());
-            std::vector<double> glide (512);
 
             for (size_t n = 0; n < input.size(); ++n)
-                expected[n] = reference.process (input[n]);
+            {
+                const auto t = static_cast<double> (n) / static_cast<double> (input.size());
+                delays[n] = reference.clampDelay (c.from + (c.to - c.from) * t * t);
+                reference.push (std::abs (input[n]) < 1.0e-20f ? 0.0f : input[n]);
+                expected[n] = reference.readClamped (delays[n]);
+            }
 
             for (size_t offset = 0, turn = 0; offset < input.size(); ++turn)
             {
                 const auto length = std::min (static_cast<size_t> (pieceLengths[turn % 8]), input.size() - offset);
-                vector.glideOver (glide.data(), static_cast<int> (length));
-                auto& ring = vector.line;
-                ring.writeIndex = kernels->preDelay (ring.buffer.data(), ring.size, ring.mask, ring.writeIndex, glide.data(),
-                                                     input.data() + offset, actual.data() + offset, static_cast<int> (length));
+                vector.writeIndex = kernels->preDelay (vector.buffer.data(), vector.size, vector.mask, vector.writeIndex,
+                                                       delays.data() + offset, input.data() + offset, actual.data() + offset,
+                                                       static_cast<int> (length));
                 offset += length;
             }
 
             EXPECT_TRUE (sameBits (expected, actual)) << simd::nameOf (path) << ", " << c.name;
-            EXPECT_EQ (reference.currentDelay, vector.currentDelay) << c.name;
         }
+}
+
+TEST (SimdKernels, PreDelayLineMatchesItsSampleCodeSettledOrCrossfading)
+{
+    for (const auto path : vectorPaths())
+    {
+        PreDelayLine reference, vector;
+
+        for (auto* line : { &reference, &vector })
+        {
+            line->prepare (48000.0);
+            line->setTarget (481.0, true);
+        }
+
+        const auto input = noise (60000, 9u);
+        std::vector<float> expected (input.size()), actual (input.size());
+
+        // New lengths now and then, some during a crossfade, one of them past the line.
+        const auto retarget = [] (PreDelayLine& line, size_t at)
+        {
+            if (at % 7000 < 500)
+                line.setTarget (1.0 + static_cast<double> ((at * 7919) % 9000), false);
+            else if (at % 20000 < 300)
+                line.setTarget (1.0e6, false);
+        };
+
+        for (size_t offset = 0, turn = 0; offset < input.size(); ++turn)
+        {
+            const auto length = std::min (static_cast<size_t> (pieceLengths[turn % 8]), input.size() - offset);
+            retarget (reference, offset);
+            retarget (vector, offset);
+
+            for (size_t n = offset; n < offset + length; ++n)
+                expected[n] = reference.process (input[n]);
+
+            vector.process (input.data() + offset, actual.data() + offset, static_cast<int> (length), simd::kernelsFor (path));
+            offset += length;
+        }
+
+        EXPECT_TRUE (sameBits (expected, actual)) << simd::nameOf (path);
+        EXPECT_EQ (reference.currentDelay, vector.currentDelay);
+        EXPECT_EQ (reference.line.writeIndex, vector.line.writeIndex);
+    }
 }
 
 TEST (SimdKernels, SectionLanesMatchTheBiquads)
