@@ -1,6 +1,7 @@
 // The engine's block call at 48 kHz: every layout, several host block sizes, the
-// watchers, controls moving in every block, and each instruction-set path. The
-// counter ns_per_sample_channel is the cost of one sample of one channel.
+// watchers, controls moving in every block, a bypassed instance, and each
+// instruction-set path. The counter ns_per_sample_channel is the cost of one
+// sample of one channel.
 #include "FactoryPresets.h"
 #include "dsp/NimbrelEngine.h"
 
@@ -69,14 +70,32 @@ namespace
         return s;
     }
 
-    /** A host automating dry/wet, the Front late level and the master reverb time,
-        with a new value of each in every block. */
-    void moveControls (kvnb::ParameterSnapshot& s, int block)
+    /** What the host does to the controls while the blocks run. */
+    enum class Motion
+    {
+        none,
+        mix,             // dry/wet, the Front late level and the master reverb time, a new value of each every block
+        retuning,        // room size and the Front high and low cut, a new value of each every block: crossfades end to end
+        bypassed,        // bypassed from the start while the input plays: the reverb listens
+        bypassedSilent   // bypassed with silent input for longer than the tail: asleep
+    };
+
+    void moveControls (kvnb::ParameterSnapshot& s, Motion motion, int block)
     {
         const auto b = static_cast<double> (block);
-        s.dryWetPercent = static_cast<float> (35.0 + 30.0 * std::sin (b * 0.05));
-        s.zones[0].lateLevelDb = static_cast<float> (-4.0 + 3.0 * std::sin (b * 0.07));
-        s.masterReverbTimeSec = static_cast<float> (2.4 + 0.6 * std::sin (b * 0.03));
+
+        if (motion == Motion::mix)
+        {
+            s.dryWetPercent = static_cast<float> (35.0 + 30.0 * std::sin (b * 0.05));
+            s.zones[0].lateLevelDb = static_cast<float> (-4.0 + 3.0 * std::sin (b * 0.07));
+            s.masterReverbTimeSec = static_cast<float> (2.4 + 0.6 * std::sin (b * 0.03));
+        }
+        else if (motion == Motion::retuning)
+        {
+            s.roomSize = static_cast<float> (1.0 + 0.3 * std::sin (b * 0.05));
+            s.zones[0].highCutHz = static_cast<float> (6000.0 + 4000.0 * std::sin (b * 0.07));
+            s.zones[0].lowCutHz = static_cast<float> (120.0 + 80.0 * std::sin (b * 0.03));
+        }
     }
 
     void configureFor (kvnb::NimbrelEngine& engine, SimdPath path, int blockSize, Layout layout)
@@ -88,7 +107,7 @@ namespace
     }
 
     void engineBlocks (benchmark::State& state, Layout layout, SimdPath path, int blockSize, bool preview, bool guard,
-                       bool moving)
+                       Motion motion)
     {
         if (! kvnb::simd::isSupported (path))
         {
@@ -101,17 +120,23 @@ namespace
         configureFor (engine, path, blockSize, layout);
 
         auto s = benchSnapshot (preview, guard);
+        s.bypass = motion == Motion::bypassed || motion == Motion::bypassedSilent;
         BenchBed bed (numChannels, blockSize);
         ScopedFlushToZero ftz;
         int block = 0;
 
-        // Past the start-up, so the tails and the watchers are in their steady state.
-        for (int i = 0; i < 48000 / blockSize; ++i)
+        if (motion == Motion::bypassedSilent)
+            for (auto& ch : bed.source)
+                std::fill (ch.begin(), ch.end(), 0.0f);
+
+        // Past the start-up, so the tails and the watchers are in their steady state
+        // (past the tail length when the silence is to put the reverb to sleep).
+        const int warmUpSeconds = motion == Motion::bypassedSilent ? 14 : 1;
+
+        for (int i = 0; i < warmUpSeconds * 48000 / blockSize; ++i)
         {
             bed.restore();
-
-            if (moving)
-                moveControls (s, block++);
+            moveControls (s, motion, block++);
 
             engine.process (s, bed.pointers.data(), numChannels, blockSize);
         }
@@ -121,9 +146,7 @@ namespace
         for (auto _ : state)
         {
             bed.restore();
-
-            if (moving)
-                moveControls (s, block++);
+            moveControls (s, motion, block++);
 
             const auto start = std::chrono::steady_clock::now();
             engine.process (s, bed.pointers.data(), numChannels, blockSize);
@@ -155,18 +178,23 @@ namespace
 
             for (const auto& l : layouts)
                 benchmark::RegisterBenchmark (("engine/" + std::string (l.name) + "/512" + suffix).c_str(),
-                                              engineBlocks, l.layout, path, 512, false, false, false)->UseManualTime()->Unit (benchmark::kMicrosecond);
+                                              engineBlocks, l.layout, path, 512, false, false, Motion::none)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
             for (const int block : { 64, 4096 })
                 benchmark::RegisterBenchmark (("engine/7.1.4/" + std::to_string (block) + suffix).c_str(),
-                                              engineBlocks, Layout::Surround7_1_4, path, block, false, false, false)->UseManualTime()->Unit (benchmark::kMicrosecond);
+                                              engineBlocks, Layout::Surround7_1_4, path, block, false, false, Motion::none)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
             benchmark::RegisterBenchmark (("engine/7.1.4/512/preview+guard" + suffix).c_str(),
-                                          engineBlocks, Layout::Surround7_1_4, path, 512, true, true, false)->UseManualTime()->Unit (benchmark::kMicrosecond);
+                                          engineBlocks, Layout::Surround7_1_4, path, 512, true, true, Motion::none)->UseManualTime()->Unit (benchmark::kMicrosecond);
             benchmark::RegisterBenchmark (("engine/stereo/512/preview+guard" + suffix).c_str(),
-                                          engineBlocks, Layout::Stereo, path, 512, true, true, false)->UseManualTime()->Unit (benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark (("engine/7.1.4/512/moving" + suffix).c_str(),
-                                          engineBlocks, Layout::Surround7_1_4, path, 512, false, false, true)->UseManualTime()->Unit (benchmark::kMicrosecond);
+                                          engineBlocks, Layout::Stereo, path, 512, true, true, Motion::none)->UseManualTime()->Unit (benchmark::kMicrosecond);
+            struct MotionCase { const char* name; Motion motion; };
+            constexpr MotionCase motions[] = { { "moving", Motion::mix }, { "retuning", Motion::retuning },
+                                               { "bypassed", Motion::bypassed }, { "bypassed, silent", Motion::bypassedSilent } };
+
+            for (const auto& m : motions)
+                benchmark::RegisterBenchmark (("engine/7.1.4/512/" + std::string (m.name) + suffix).c_str(),
+                                              engineBlocks, Layout::Surround7_1_4, path, 512, false, false, m.motion)->UseManualTime()->Unit (benchmark::kMicrosecond);
         }
 
         return true;
