@@ -190,7 +190,7 @@ namespace
                                           engineBlocks, Layout::Stereo, path, 512, true, true, Motion::none)->UseManualTime()->Unit (benchmark::kMicrosecond);
             struct MotionCase { const char* name; Motion motion; };
             constexpr MotionCase motions[] = { { "moving", Motion::mix }, { "retuning", Motion::retuning },
-                                               { "bypassed", Motion::bypassed }, { "bypassed, silent", Motion::bypassedSilent } };
+                                               { "bypassed", Motion::bypassed }, { "bypassed+silent", Motion::bypassedSilent } };
 
             for (const auto& m : motions)
                 benchmark::RegisterBenchmark (("engine/7.1.4/512/" + std::string (m.name) + suffix).c_str(),
