@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need, only those missing.
-# Runs apt-get as root, or through sudo for a normal user.
+# Installs the Debian 12 packages the build and the tests need, only those missing; with
+# the argument "package" also what scripts/package.sh needs. Runs apt-get as root, or
+# through sudo for a normal user.
 set -euo pipefail
 
 required=(
@@ -16,6 +17,16 @@ optional=(
     liblilv-dev                  # the LV2 bundle test reads the bundles with lilv
     python3-fonttools            # scripts/make-fonts.sh
 )
+
+# scripts/package.sh asks for these as well (scripts/setup.sh package).
+packaging=(
+    help2man                     # the renderer's manual page, from its --help
+    lintian                      # the package's check
+    dpkg-dev file                # CPack's scan of the binaries for their library dependencies
+)
+if [ "${1:-}" = package ]; then
+    required+=("${packaging[@]}")
+fi
 
 missing=()
 for pkg in "${required[@]}" "${optional[@]}"; do
