@@ -17,9 +17,9 @@ set (KVNB_PACKAGE_MAINTAINER "Korvane <packages@korvane.audio>" CACHE STRING
 set (KVNB_PACKAGE_REVISION 1 CACHE STRING "The Debian revision of the package")
 set (KVNB_PACKAGE_VERSION "${PROJECT_VERSION}-${KVNB_PACKAGE_REVISION}")
 
-# The release packaged is CHANGELOG.md's first entry: its date dates the Debian changelog
+# The release packaged is CHANGELOG.md's latest release entry: its date dates the Debian changelog
 # and the manual pages. A version test checks that the entry is this version.
-file (STRINGS "${PROJECT_SOURCE_DIR}/CHANGELOG.md" kvnb_release REGEX "^## " LIMIT_COUNT 1)
+file (STRINGS "${PROJECT_SOURCE_DIR}/CHANGELOG.md" kvnb_release REGEX "^## [0-9]" LIMIT_COUNT 1)
 if (kvnb_release MATCHES "\\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)")
     set (kvnb_release_day "${CMAKE_MATCH_1}")
 else()

@@ -20,9 +20,10 @@ if (NOT readme MATCHES "Version ${VERSION}[^0-9]")
     string (APPEND problems "README.md does not name version ${VERSION}\n")
 endif()
 
-file (STRINGS "${CHANGELOG}" firstEntry REGEX "^## " LIMIT_COUNT 1)
+# Changes not yet released may gather under "## Unreleased" above it.
+file (STRINGS "${CHANGELOG}" firstEntry REGEX "^## [0-9]" LIMIT_COUNT 1)
 if (NOT firstEntry MATCHES "^## ${VERSION} \\([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]\\)$")
-    string (APPEND problems "CHANGELOG.md starts with \"${firstEntry}\", not \"## ${VERSION} (YYYY-MM-DD)\"\n")
+    string (APPEND problems "CHANGELOG.md's latest release is \"${firstEntry}\", not \"## ${VERSION} (YYYY-MM-DD)\"\n")
 endif()
 
 string (REPLACE "|" ";" bundles "${LV2_BUNDLES}")
