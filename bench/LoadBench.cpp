@@ -4,7 +4,8 @@
 // block times each of its stages; the figures are medians over the blocks, so the odd
 // block another program's time slice lands in does not move them, as it would a mean.
 // Beside each stage: the bytes of ring and line memory it reads and writes per sample
-// and channel, and how much of its rings is live. Or the neighbours beside any command.
+// and channel, and how much of its rings is live. A block during which the thread was
+// switched out is left out. Or the neighbours beside any command.
 //
 //     KorvaneNimbrelLoadBench <cores> [rounds]
 //     KorvaneNimbrelLoadBench <cores> -- <command> [arguments]
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,10 +102,22 @@ namespace
         return memory;
     }
 
-    double median (std::vector<double> v)
+    /** The value a share of the blocks stays at or below: 0.5 the median. */
+    double percentile (std::vector<double> v, double share)
     {
         std::sort (v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
+        return v.empty() ? 0.0 : v[std::min (v.size() - 1, static_cast<size_t> (share * static_cast<double> (v.size())))];
+    }
+
+    double median (const std::vector<double>& v)    { return percentile (v, 0.5); }
+
+    /** Context switches of the calling thread so far: a block during which one happened
+        waited for another program, which is not the engine's cost. */
+    long contextSwitches()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw + usage.ru_nivcsw;
     }
 
     /** Seconds of each stage and of the whole piece, block by block. */
@@ -111,6 +125,7 @@ namespace
     {
         std::vector<std::vector<double>> stage = std::vector<std::vector<double>> (static_cast<size_t> (Access::numStages));
         std::vector<double> piece;
+        int interrupted = 0;   // blocks left out: the thread was switched out during them
     };
 
     void measureLayout (kvnb::Layout layout, const char* name, kvnb::bench::NeighbourEngines& neighbours, int rounds)
@@ -147,7 +162,14 @@ namespace
             for (int b = 0; b < kBlocksPerPhase; ++b)
             {
                 input.fill (channels.data(), kBlock);
+                const auto switches = contextSwitches();
                 Access::runPiece (engine, channels.data(), kBlock, seconds);
+
+                if (contextSwitches() != switches)
+                {
+                    ++into.interrupted;
+                    continue;
+                }
 
                 double piece = 0.0;
 
@@ -173,7 +195,7 @@ namespace
         const auto perSampleAndChannel = 1.0e9 / (kBlock * numChannels);
         const auto memory = memoryOf (engine);
 
-        std::printf ("%s (%s), ns per sample and channel, medians of %d blocks each:\n",
+        std::printf ("%s (%s), ns per sample and channel, medians of up to %d blocks each:\n",
                      name, kvnb::simd::nameOf (engine.getSimdPath()), rounds * kBlocksPerPhase);
         std::printf ("  %-18s %8s %8s %7s   %s\n", "stage", "quiet", "loaded", "ratio", "rings: bytes per sample and channel, KiB live");
 
@@ -192,9 +214,15 @@ namespace
             std::printf ("\n");
         }
 
-        const auto q = median (quiet.piece) * perSampleAndChannel;
-        const auto l = median (loaded.piece) * perSampleAndChannel;
-        std::printf ("  %-18s %8.2f %8.2f %7.3f\n", "whole piece", q, l, l / q);
+        for (const auto share : { 0.5, 0.9, 0.99 })
+        {
+            const auto q = percentile (quiet.piece, share) * perSampleAndChannel;
+            const auto l = percentile (loaded.piece, share) * perSampleAndChannel;
+            std::printf ("  %-18s %8.2f %8.2f %7.3f\n", share == 0.5 ? "whole piece" : share == 0.9 ? "  90th percentile" : "  99th percentile",
+                         q, l, l / q);
+        }
+
+        std::printf ("  left out, switched out during the block: %d quiet, %d loaded\n", quiet.interrupted, loaded.interrupted);
         std::printf ("  the %zu neighbours ran at %.2f ns per sample and channel each\n", neighbours.size(), neighbourPace);
     }
 
