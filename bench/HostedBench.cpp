@@ -220,11 +220,44 @@ namespace
         return loadPlugin (name, std::make_unique<juce::VST3PluginFormat>(), bundle, layout);
     }
 
-    std::unique_ptr<Contestant> loadLv2 (const std::string& name, const juce::String& uri, kvnb::Layout layout,
-                                         const juce::String& bundle = {})
+    /** Bundles other than the given one, in the folders the LV2 hosting always reads,
+        that hold a plug-in of this URI: an installed copy of the plug-in. */
+    juce::StringArray otherCopiesOf (juce::AudioPluginFormat& format, const juce::String& uri, const juce::File& bundle)
     {
-        const auto folder = bundle.isNotEmpty() ? juce::File (bundle).getParentDirectory().getFullPathName() : juce::String();
-        return loadPlugin (name, std::make_unique<juce::LV2PluginFormat>(), uri, layout, folder);
+        juce::StringArray copies;
+        const auto locations = format.getDefaultLocationsToSearch();
+
+        for (int i = 0; i < locations.getNumPaths(); ++i)
+            for (const auto& folder : locations[i].findChildFiles (juce::File::findDirectories, false, "*.lv2"))
+                if (folder != bundle && folder.getChildFile ("manifest.ttl").loadFileAsString().contains ("<" + uri + ">"))
+                    copies.add (folder.getFullPathName());
+
+        return copies;
+    }
+
+    /** One of this build's LV2 bundles. The hosting reads the usual folders first and, of
+        two bundles with one URI, keeps the one with the newer version (and either with
+        the same), so with a copy installed it could time that copy instead. */
+    std::unique_ptr<Contestant> loadOwnLv2 (const std::string& name, const juce::String& uri, kvnb::Layout layout,
+                                            const juce::String& bundle)
+    {
+        auto format = std::make_unique<juce::LV2PluginFormat>();
+        const auto copies = otherCopiesOf (*format, uri, juce::File (bundle));
+
+        if (! copies.isEmpty())
+        {
+            std::printf ("%-16s skipped: the plug-in is installed in %s, which the LV2 hosting may load in place of this build's\n",
+                         name.c_str(), copies.joinIntoString (", ").toRawUTF8());
+            return {};
+        }
+
+        return loadPlugin (name, std::move (format), uri, layout, juce::File (bundle).getParentDirectory().getFullPathName());
+    }
+
+    /** An installed LV2 plug-in, found in the usual folders. */
+    std::unique_ptr<Contestant> loadInstalledLv2 (const std::string& name, const juce::String& uri, kvnb::Layout layout)
+    {
+        return loadPlugin (name, std::make_unique<juce::LV2PluginFormat>(), uri, layout);
     }
 
     /** The warm-up, block by block in turn, measuring how far each contestant of the
@@ -304,10 +337,10 @@ namespace
         std::unique_ptr<Contestant> lv2;
 
         if (stereo)
-            lv2 = loadLv2 ("LV2", KVNB_LV2_URI, layout, KVNB_LV2_BUNDLE);
+            lv2 = loadOwnLv2 ("LV2", KVNB_LV2_URI, layout, KVNB_LV2_BUNDLE);
         else
            #if defined (KVNB_LV2_714_URI)
-            lv2 = loadLv2 ("LV2 (7.1.4)", KVNB_LV2_714_URI, layout, KVNB_LV2_714_BUNDLE);
+            lv2 = loadOwnLv2 ("LV2 (7.1.4)", KVNB_LV2_714_URI, layout, KVNB_LV2_714_BUNDLE);
            #else
             std::printf ("LV2 (7.1.4)      not built (-DKVNB_BUILD_VARIANTS=OFF): skipped\n");
            #endif
@@ -344,7 +377,7 @@ namespace
         if (auto vst3 = loadVst3 ("VST3", KVNB_VST3_BUNDLE, layout))
             contestants.push_back (std::move (vst3));
 
-        if (auto lv2 = loadLv2 ("LV2", KVNB_LV2_URI, layout, KVNB_LV2_BUNDLE))
+        if (auto lv2 = loadOwnLv2 ("LV2", KVNB_LV2_URI, layout, KVNB_LV2_BUNDLE))
             contestants.push_back (std::move (lv2));
 
         const auto numOurs = contestants.size();
@@ -355,7 +388,7 @@ namespace
                                             { "Dragonfly Hall", "https://github.com/michaelwillis/dragonfly-reverb" } };
 
         for (const auto& peer : installedPeers)
-            if (auto p = loadLv2 (peer.name, peer.uri, layout))
+            if (auto p = loadInstalledLv2 (peer.name, peer.uri, layout))
                 contestants.push_back (std::move (p));
 
         runContest (contestants, rounds, numOurs);
@@ -409,7 +442,7 @@ namespace
 
     int roundsFrom (int argc, char** argv, int index)
     {
-        return argc > index ? std::max (1, std::atoi (argv[index])) : 31;
+        return argc > index ? std::max (1, std::atoi (argv[index])) : 61;
     }
 }
 

@@ -63,13 +63,15 @@ $pin "$bench" --benchmark_filter='^engine/' $medians 2>&1 | grep -E '_median|Ben
 $pin "$bench" --benchmark_filter='^stage/' --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>&1 | grep -E '_median'
 
 blocks='^engine/(7.1.4|stereo)/512/avx2/'
-three="--benchmark_repetitions=3 --benchmark_report_aggregates_only=true"
+
+# Many short repetitions, so a time slice another program takes spoils few of them.
+short="--benchmark_repetitions=9 --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true"
 
 if [ -n "$baseline" ]; then
     echo "this build beside the baseline ($baseline), alternating runs:"
-    for run in 1 2 3; do
-        $pin "$baseline/bench/KorvaneNimbrelBench" --benchmark_filter="$blocks" $three 2>&1 | counters >> "$work/baseline"
-        $pin "$bench" --benchmark_filter="$blocks" $three 2>&1 | counters >> "$work/build"
+    for run in 1 2 3 4 5; do
+        $pin "$baseline/bench/KorvaneNimbrelBench" --benchmark_filter="$blocks" $short 2>&1 | counters >> "$work/baseline"
+        $pin "$bench" --benchmark_filter="$blocks" $short 2>&1 | counters >> "$work/build"
     done
     side_by_side <(median_by_name "$work/baseline") <(median_by_name "$work/build") baseline build
 fi
