@@ -105,6 +105,7 @@ private:
     bool isBypassed() const noexcept;
     int samplesToNextMove() const noexcept;
     void passBypassed (float* const* channels, int numSamples) noexcept;
+    void countQuiet (int length) noexcept;
     void silence() noexcept;
     /** What every stage of a piece reads: the mix settings and the routing shares.
         The gains are those in force; a stage reads the glides' paths where the
@@ -188,7 +189,8 @@ private:
 
     Ducker ducker;
 
-    // Listening while bypassed: quiet input counted towards the tail, then sleep.
+    // Listening while bypassed: samples of quiet input in a row, heard or not; a
+    // bypassed reverb sleeps once they span the tail.
     long long quietSamples = 0;
     bool asleep = false;
 };

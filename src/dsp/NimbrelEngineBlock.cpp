@@ -63,10 +63,22 @@ void NimbrelEngine::process (const ParameterSnapshot& snapshot, float* const* ch
 
         const auto length = std::min (numSamples - offset, samplesToNextMove());
         processPiece (channels, offset, length, true);
+        countQuiet (length);
+        asleep = false;
         offset += length;
     }
 
     meters.setFormat (sampleRate, numChannels, layout);
+}
+
+void NimbrelEngine::countQuiet (int length) noexcept
+{
+    bool quiet = true;
+
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+        quiet = quiet && levels.inputPeak[c] <= kQuietLevel;
+
+    quietSamples = quiet ? quietSamples + length : 0;
 }
 
 bool NimbrelEngine::isBypassed() const noexcept
@@ -130,14 +142,8 @@ void NimbrelEngine::passBypassed (float* const* channels, int numSamples) noexce
     {
         const auto length = std::min (numSamples - offset, samplesToNextMove());
         processPiece (channels, offset, length, false);
+        countQuiet (length);
         offset += length;
-
-        bool quiet = true;
-
-        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
-            quiet = quiet && levels.inputPeak[c] <= kQuietLevel;
-
-        quietSamples = quiet ? quietSamples + length : 0;
     }
 
     // Silent for as long as the tail rings: nothing is left to hear, so the

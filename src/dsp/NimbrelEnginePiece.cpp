@@ -130,9 +130,7 @@ void NimbrelEngine::processPiece (float* const* channels, int offset, int length
     {
         duckAndMeasureClarity (settings, length);
         runPreDelays (length);
-
         writeOutput (settings, out.data(), length);
-
         endPiece (settings, out.data(), length);
 
         if (glides.moved (GainGlides::bypass))
@@ -140,7 +138,9 @@ void NimbrelEngine::processPiece (float* const* channels, int offset, int length
     }
     else
     {
-        // Listening: every line and state runs on as if heard; nothing is written.
+        // Listening: every line and filter runs on as if heard, so the reverb comes
+        // back with the tail of what played; the output, the clarity estimate and
+        // the meters wait.
         duckOnly (length);
         runPreDelays (length);
     }

@@ -258,6 +258,19 @@ TEST (EngineGlide, ABypassedReverbSleepsOnceTheTailOfSilenceHasPassed)
         for (const auto x : after[c])
             ASSERT_EQ (x, 0.0f);
 
+    // Music heard in between starts the count again: its own tail must ring out.
+    s.bypass = true;
+    Bed quietBypassed (2, tail - 9600);
+    run (engine, s, quietBypassed, 512);
+    s.bypass = false;
+    Bed music (2, 9600);
+    fillNoise (music, 0.5f, 10);
+    run (engine, s, music, 512);
+    s.bypass = true;
+    Bed quietAgain (2, 48000);
+    run (engine, s, quietAgain, 512);
+    EXPECT_FALSE (engine.isAsleep());
+
     // Asleep again after another tail of silence, the first sound wakes it.
     s.bypass = true;
     Bed quiet (2, tail + 4800);
