@@ -1172,7 +1172,7 @@ KVNB_INLINE void glideAt (const ZoneNetworkView& v, int sample, int half, f64x4&
     damp = splat (v.dampingPath[sample]);
 }
 
-template <bool gliding>
+template <bool gliding, bool fading>
 static void zoneNetworkRun (ZoneNetworkView& v, const float* input, float* const* outputs,
                             int numOutputs, int numSamples) noexcept
 {
@@ -1186,6 +1186,10 @@ static void zoneNetworkRun (ZoneNetworkView& v, const float* input, float* const
 
     for (int k = 1; k < lines; ++k)
         shortest = v.currentDelay[k] - v.lfoDepth[k] < shortest ? v.currentDelay[k] - v.lfoDepth[k] : shortest;
+
+    if constexpr (fading)
+        for (int k = 0; k < lines; ++k)
+            shortest = v.fadingDelay[k] - v.lfoDepth[k] < shortest ? v.fadingDelay[k] - v.lfoDepth[k] : shortest;
 
     const auto longest = static_cast<double> (v.size - 2);
     shortest = shortest < longest ? shortest : longest;
@@ -1530,6 +1534,41 @@ static void zoneNetworkRun (ZoneNetworkView& v, const float* input, float* const
         }
        #endif
 
+        if constexpr (fading)
+        {
+            // The lengths a crossfade leaves, read as the sample code reads them (a
+            // crossfade lasts 20 ms: no shortcuts), then mixed with the new reads.
+            for (int k = 0; k < lines; ++k)
+            {
+                const auto depth = splat (v.lfoDepth[k]);
+                const auto faded = splat (v.fadingDelay[k]);
+                const float* ring = v.lines[k];
+
+                for (int n = 0; n < length; n += 4)
+                {
+                    f64x4 ph4, weight;
+                    f32x4 now;
+                    __builtin_memcpy (&ph4, &phase[k][n], sizeof ph4);
+                    __builtin_memcpy (&weight, v.fadeWeight + start + n, sizeof weight);
+                    __builtin_memcpy (&now, &tapped[k][n], sizeof now);
+
+                    const auto p = (ph4 - truncated (ph4)) * splat (1024.0);
+                    const auto step = truncated (p);
+                    const auto i = truncate (p);
+                    const auto s0 = gather (v.sine, i & splat (1023));
+                    const auto rise = gather (v.sine, (i + 1) & splat (1023)) - s0;
+                    const auto modulation = toFloat (s0 + (p - step) * rise);
+
+                    const auto delay = maxOf (minOf (toDouble (modulation) * depth + faded, splat (longest)), splat (1.0));
+                    const auto position = toDouble ((splat (p0 + n) + laneIndex) & splat (v.mask));
+                    const auto old = readRing (ring, v.mask, behind (position, delay, ringSize));
+
+                    const auto mixed = toFloat (toDouble (old) * (splat (1.0) - weight) + toDouble (now) * weight);
+                    __builtin_memcpy (&tapped[k][n], &mixed, sizeof mixed);
+                }
+            }
+        }
+
        #if defined (__SSE2__) && ! defined (__AVX2__)
         // Two samples at a time: the damping runs per sample with the lines as lanes,
         // then the sums run with the two samples as lanes, as on four lanes below.
@@ -1761,10 +1800,12 @@ static void zoneNetworkRun (ZoneNetworkView& v, const float* input, float* const
 static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* outputs,
                          int numOutputs, int numSamples) noexcept
 {
-    if (v.feedbackPath != nullptr && v.dampingPath != nullptr)
-        zoneNetworkRun<true> (v, input, outputs, numOutputs, numSamples);
+    if (v.feedbackPath == nullptr || v.dampingPath == nullptr)
+        zoneNetworkRun<false, false> (v, input, outputs, numOutputs, numSamples);
+    else if (v.fadingDelay == nullptr || v.fadeWeight == nullptr)
+        zoneNetworkRun<true, false> (v, input, outputs, numOutputs, numSamples);
     else
-        zoneNetworkRun<false> (v, input, outputs, numOutputs, numSamples);
+        zoneNetworkRun<true, true> (v, input, outputs, numOutputs, numSamples);
 }
 
 #undef KVNB_INLINE

@@ -40,6 +40,12 @@ struct ZoneNetworkView
     // (in place of feedbackGain and damping). Null when the network holds its tuning.
     const double* feedbackPath = nullptr;
     const double* dampingPath = nullptr;
+
+    // While new line lengths crossfade in (with the glide's paths): the lengths
+    // faded out, and for each sample the weight of the reads at currentDelay,
+    // with room for three more past the run. Null when not crossfading.
+    const double* fadingDelay = nullptr;
+    const double* fadeWeight = nullptr;
 };
 
 /** Two biquad sections in series after a gain, on one signal in place: a channel's

@@ -379,12 +379,9 @@ void ZoneFdn::process (const float* input, float* const* outputs, int numOutputs
             return;
         }
 
-        // A crossfade reads every line twice: the sample code does it, on every path.
-        if (lengthFade.isMoving() || kernels == nullptr || ! lines[0].hasStorage())
+        if (kernels == nullptr || ! lines[0].hasStorage())
         {
-            const int count = lengthFade.isMoving() ? std::min (left, lengthFade.remaining()) : left;
-
-            for (int n = 0; n < count; ++n)
+            for (int n = 0; n < left; ++n)
             {
                 float tails[maxOutputs];
                 process (input[done + n], tails, numOutputs);
@@ -393,12 +390,13 @@ void ZoneFdn::process (const float* input, float* const* outputs, int numOutputs
                     out[j][n] = tails[j];
             }
 
-            done += count;
-            continue;
+            return;
         }
 
-        // Until the glide arrives; from there the steady kernels take over.
-        const int count = std::min ({ left, glideChunk, tuningGlide.length - tuningGlide.done });
+        // Until the crossfade ends or the glide arrives; from there the kernels
+        // take what follows (a crossfade that waited, the glide, or the steady run).
+        const int count = std::min ({ left, glideChunk, lengthFade.isMoving() ? lengthFade.remaining()
+                                                                              : tuningGlide.length - tuningGlide.done });
         runGlidingKernels (input + done, out, numOutputs, count);
         done += count;
     }
@@ -408,7 +406,7 @@ void ZoneFdn::runSteady (const float* input, float* const* outputs, int numOutpu
 {
     if (kernels != nullptr && lines[0].hasStorage() && numSamples > 0)
     {
-        runKernels (input, outputs, numOutputs, numSamples, nullptr, nullptr);
+        runKernels (input, outputs, numOutputs, numSamples, false, false);
         return;
     }
 
@@ -453,15 +451,24 @@ void ZoneFdn::runGlidingKernels (const float* input, float* const* outputs, int 
         dampingAt = glide.from[numLines] + rise[numLines] * share;
     }
 
-    tuningGlide.done += numSamples;
+    tuningGlide.done = std::min (tuningGlide.length, tuningGlide.done + numSamples);
     std::copy_n (feedbackPath.data() + static_cast<size_t> (numSamples - 1) * lineCount, numLines, feedbackGain.begin());
     damping = dampingPath[static_cast<size_t> (numSamples - 1)];
 
-    runKernels (input, outputs, numOutputs, numSamples, feedbackPath.data(), dampingPath.data());
+    const bool fading = lengthFade.isMoving();
+
+    if (fading)
+        lengthFade.fill (fadeWeights.data(), numSamples);
+
+    runKernels (input, outputs, numOutputs, numSamples, true, fading);
+
+    // A tuning that came during the crossfade follows from the next sample.
+    if (fading && ! lengthFade.isMoving())
+        startQueuedCrossfade();
 }
 
 void ZoneFdn::runKernels (const float* input, float* const* outputs, int numOutputs, int numSamples,
-                          const double* feedbackAt, const double* dampingAt) noexcept
+                          bool gliding, bool fading) noexcept
 {
     ZoneNetworkView view;
 
@@ -482,8 +489,10 @@ void ZoneFdn::runKernels (const float* input, float* const* outputs, int numOutp
     view.sine = sine;
     view.damping = damping;
     view.outputGain = outputGain;
-    view.feedbackPath = feedbackAt;
-    view.dampingPath = dampingAt;
+    view.feedbackPath = gliding ? feedbackPath.data() : nullptr;
+    view.dampingPath = gliding ? dampingPath.data() : nullptr;
+    view.fadingDelay = fading ? fadingDelay.data() : nullptr;
+    view.fadeWeight = fading ? fadeWeights.data() : nullptr;
 
     kernels->zoneNetwork (view, input, outputs, numOutputs, numSamples);
 

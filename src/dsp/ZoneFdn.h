@@ -88,7 +88,7 @@ private:
     void runSteady (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept;
     void runGlidingKernels (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept;
     void runKernels (const float* input, float* const* outputs, int numOutputs, int numSamples,
-                     const double* feedbackAt, const double* dampingAt) noexcept;
+                     bool gliding, bool fading) noexcept;
 
     /** The sample code. While fading, every line is also read at its old length
         (fadeFrom) and the two reads are mixed with weight on the new one. */
@@ -137,6 +137,7 @@ private:
     LinearRamp lengthFade;
     std::array<double, glideChunk * numLines> feedbackPath {};   // sample by sample, eight lines each
     std::array<double, glideChunk> dampingPath {};
+    std::array<double, glideChunk + 4> fadeWeights {};         // the kernels read four at a time
 };
 
 } // namespace kvnb
