@@ -3,7 +3,8 @@
 // Every processor hears the same stream of pink noise (each its own copy of one stream,
 // new samples in every block) at 48 kHz in 512-sample blocks; they take turns round by
 // round, so all see the same machine load. Each prints its median cost in ns per sample
-// and channel: the time of the processBlock call alone, over the channels it runs.
+// and channel: the time of the processBlock call alone, over the channels it runs, the
+// median over its blocks, leaving out those in which the thread was switched out.
 //
 //     KorvaneNimbrelHostedBench hosted <7.1.4|stereo> [rounds]
 //         the engine alone, this build's VST3 and its LV2, and the hosted ratios
@@ -29,12 +30,22 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace
 {
     constexpr double kRate = 48000.0;
     constexpr int kBlock = 512;
     constexpr int kBlocksPerRound = 100;
     constexpr int kWarmUpBlocks = 2 * static_cast<int> (kRate) / kBlock;   // two seconds: the tails are full
+
+    /** Context switches of the calling thread so far. */
+    long contextSwitches()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw + usage.ru_nivcsw;
+    }
 
     juce::AudioChannelSet channelSetOf (kvnb::Layout layout)
     {
@@ -57,7 +68,9 @@ namespace
 
         virtual ~Contestant() = default;
 
-        /** Streams the next block of input through; returns the seconds the call took. */
+        /** Streams the next block of input through; returns the seconds the call took,
+            or a negative number when the thread was switched out during it (the time
+            then holds another program's share of the core). */
         double runBlock()
         {
             input.fill (streamed.getArrayOfWritePointers(), kBlock);
@@ -65,9 +78,11 @@ namespace
             for (int c = 0; c < numChannels; ++c)
                 block.copyFrom (bufferChannel[static_cast<size_t> (c)], 0, streamed, c, 0, kBlock);
 
+            const auto switches = contextSwitches();
             const auto start = std::chrono::steady_clock::now();
             process (block);
-            return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            return contextSwitches() == switches ? seconds : -1.0;
         }
 
         /** The output of a speaker, given in the engine's channel order. */
@@ -75,7 +90,7 @@ namespace
 
         double medianNsPerSampleAndChannel() const
         {
-            auto sorted = roundSeconds;
+            auto sorted = blockSeconds;
             std::sort (sorted.begin(), sorted.end());
             return sorted[sorted.size() / 2] * 1.0e9 / (kBlock * numChannels);
         }
@@ -90,7 +105,8 @@ namespace
 
         const std::string name;
         const int numChannels;
-        std::vector<double> roundSeconds;   // the mean block time of each round
+        std::vector<double> blockSeconds;   // each timed block's, but those switched out
+        int interrupted = 0;                // timed blocks left out: switched out
         float largestDifference = 0.0f, referencePeak = 0.0f;
 
     protected:
@@ -292,12 +308,15 @@ namespace
         for (int r = 0; r < rounds; ++r)
             for (auto& c : contestants)
             {
-                double seconds = 0.0;
-
                 for (int b = 0; b < kBlocksPerRound; ++b)
-                    seconds += c->runBlock();
+                {
+                    const auto seconds = c->runBlock();
 
-                c->roundSeconds.push_back (seconds / kBlocksPerRound);
+                    if (seconds < 0.0)
+                        ++c->interrupted;
+                    else
+                        c->blockSeconds.push_back (seconds);
+                }
             }
     }
 
@@ -319,8 +338,18 @@ namespace
 
     void printHeader (const char* what, int rounds)
     {
-        std::printf ("%s, 48 kHz, %d-sample blocks of streaming pink noise; median of %d rounds of %d blocks\n",
+        std::printf ("%s, 48 kHz, %d-sample blocks of streaming pink noise; medians over %d rounds of %d blocks\n",
                      what, kBlock, rounds, kBlocksPerRound);
+    }
+
+    void printLeftOut (const std::vector<std::unique_ptr<Contestant>>& contestants)
+    {
+        std::printf ("left out, switched out during the block:");
+
+        for (const auto& c : contestants)
+            std::printf ("%s %s %d", c == contestants.front() ? "" : ",", c->name.c_str(), c->interrupted);
+
+        std::printf ("\n");
     }
 
     /** The plug-in's VST3 and LV2 beside the engine alone. */
@@ -364,6 +393,7 @@ namespace
                              sameOutput (*c).c_str());
         }
 
+        printLeftOut (contestants);
         return 0;
     }
 
@@ -410,6 +440,7 @@ namespace
                 std::printf ("%-6s / %-16s %.3f\n", contestants[i]->name.c_str(), contestants[p]->name.c_str(),
                              contestants[i]->medianNsPerSampleAndChannel() / contestants[p]->medianNsPerSampleAndChannel());
 
+        printLeftOut (contestants);
         return 0;
     }
 
@@ -437,6 +468,7 @@ namespace
                          c == contestants.front() ? before : after);
 
         std::printf ("ratio    %8.2f\n", contestants[0]->medianNsPerSampleAndChannel() / contestants[1]->medianNsPerSampleAndChannel());
+        printLeftOut (contestants);
         return 0;
     }
 
