@@ -447,8 +447,8 @@ void KorvaneNimbrelEditor::refreshMeters()
     c80Readout.setValue (c80.value, c80.unit);
     guardMeter.setValue (juce::jlimit (-12.0f, 0.0f, snapshot.guardReduction), 0.01f);
 
-    const auto status = kvedit::topBarStatus (bypassValue->load() > 0.5f, binauralPreviewValue->load() > 0.5f,
-                                              snapshot.guardEngaged);
+    const auto status = kvedit::topBarStatus (bypassValue->load() > 0.5f, processor.isHostBypassed(),
+                                              binauralPreviewValue->load() > 0.5f, snapshot.guardEngaged);
     topBar.setStatus (status.text, status.active);
     topBar.setLitSlot (processor.getActiveABSlot());
 

@@ -49,6 +49,7 @@ KorvaneNimbrelProcessor::KorvaneNimbrelProcessor()
       parameters (*this, nullptr, "PARAMETERS", kvnb::createParameterLayout())
 {
     cacheRawParameters();
+    bypassParameter = parameters.getParameter (kvnb::parameterId (kvnb::Param::bypass));
 
     const auto presetIndex = static_cast<int> (rawValue (kvnb::Param::preset));
     lastPresetIndex = presetIndex;
@@ -346,7 +347,26 @@ bool KorvaneNimbrelProcessor::isBusesLayoutSupported (const BusesLayout& layouts
 
 void KorvaneNimbrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    process (buffer, false);
+}
+
+void KorvaneNimbrelProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process (buffer, true);
+}
+
+juce::AudioProcessorParameter* KorvaneNimbrelProcessor::getBypassParameter() const
+{
+    if (wrapperType == wrapperType_LV2)
+        return nullptr;
+
+    return bypassParameter;
+}
+
+void KorvaneNimbrelProcessor::process (juce::AudioBuffer<float>& buffer, bool bypassedByHost)
+{
     juce::ScopedNoDenormals noDenormals;
+    hostBypassed.store (bypassedByHost, std::memory_order_relaxed);
 
     const auto numOutputs = getTotalNumOutputChannels();
     const auto numSamples = buffer.getNumSamples();
@@ -359,7 +379,11 @@ void KorvaneNimbrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (numOutputs <= 0 || numSamples <= 0)
         return;
 
-    const auto snapshot = readParameters();
+    auto snapshot = readParameters();
+
+    // The host's switch takes the plug-in's own bypass path, fades included.
+    if (bypassedByHost)
+        snapshot.bypass = true;
 
     if (meterResetRequested.exchange (false))
         engine.resetMeters();

@@ -32,6 +32,16 @@ public:
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
 
+    /** A host's own bypass. LV2's client calls it while its enabled port is off; the block then
+        runs the plug-in's own bypass path, so the switch sounds and shows as the BYPASS button does. */
+    using juce::AudioProcessor::processBlockBypassed;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+
+    /** The `bypass` parameter, so that a VST3 or AU host's bypass control is the plug-in's own.
+        None under LV2, whose client would otherwise overwrite it from its enabled port before
+        every block and undo the editor's BYPASS and its automation. */
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
     double getTailLengthSeconds() const override;
 
     bool acceptsMidi() const override;
@@ -84,6 +94,10 @@ public:
     bool isUiExpanded() const noexcept                             { return uiExpanded.load(); }
     void setUiExpanded (bool shouldBeExpanded) noexcept            { uiExpanded.store (shouldBeExpanded); }
 
+    /** True while the host bypasses the plug-in through its own switch rather than through the
+        `bypass` parameter (LV2's enabled port); set by the audio thread on every block. */
+    bool isHostBypassed() const noexcept                           { return hostBypassed.load (std::memory_order_relaxed); }
+
     /** Asks the audio thread to restart its measurements and shows the neutral
         watcher values at once, so a reset reads right before the next block. */
     void resetMeters() noexcept;
@@ -104,6 +118,7 @@ private:
 
     float rawValue (kvnb::Param p) const noexcept;
 
+    void process (juce::AudioBuffer<float>&, bool bypassedByHost);
     void cacheRawParameters();
     void publishSlots();
     bool valuesMatchPreset (int index) const;
@@ -117,6 +132,7 @@ private:
 
     juce::AudioProcessorValueTreeState parameters;
     RawParameters raw {};
+    juce::AudioProcessorParameter* bypassParameter = nullptr;   // the VST3 client asks for it on every block
     kvnb::NimbrelEngine engine;
     kvnb::MeterValues meterValues;
 
@@ -130,6 +146,7 @@ private:
     std::atomic<bool> uiExpanded { false };   // saved from whatever thread the host saves on
     std::atomic<bool> applyingPreset { false };
     std::atomic<bool> meterResetRequested { false };
+    std::atomic<bool> hostBypassed { false };
     int lastPresetIndex = 0;
 
     std::atomic<float> referenceReverbTimeSec { 2.4f };

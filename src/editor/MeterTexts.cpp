@@ -24,10 +24,13 @@ ReadoutText c80ReadoutText (float c80Db)
     return { juce::String::fromUTF8 ("\xe2\x80\x94"), {} };
 }
 
-TopBarStatus topBarStatus (bool bypassed, bool binauralPreview, bool guardEngaged)
+TopBarStatus topBarStatus (bool bypassed, bool bypassedByHost, bool binauralPreview, bool guardEngaged)
 {
     if (bypassed)
         return {};
+
+    if (bypassedByHost)
+        return { "BYPASSED BY HOST", true };
 
     if (binauralPreview)
         return { juce::String::fromUTF8 ("BINAURAL PREVIEW \xc2\xb7 L/R ONLY"), true };

@@ -26,8 +26,9 @@ struct TopBarStatus
     bool active = false;
 };
 
-/** Nothing while bypassed; otherwise the binaural preview, then an engaged guard, is announced. */
-TopBarStatus topBarStatus (bool bypassed, bool binauralPreview, bool guardEngaged);
+/** Nothing while BYPASS is on (the lit button says it); a bypass by the host's own switch, which
+    BYPASS does not show, is announced first, then the binaural preview, then an engaged guard. */
+TopBarStatus topBarStatus (bool bypassed, bool bypassedByHost, bool binauralPreview, bool guardEngaged);
 
 /** A zone's wet share as a whole percentage, e.g. "42%". */
 juce::String wetPercentText (float percent);

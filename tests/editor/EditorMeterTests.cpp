@@ -8,7 +8,10 @@
 #include "ui/Fonts.h"
 #include "ui/Typography.h"
 #include "ui/Readout.h"
+#include "ui/Toggle.h"
 #include "ui/TopBar.h"
+
+#include <thread>
 
 namespace
 {
@@ -84,6 +87,76 @@ TEST_F (EditorMeters, TopBarStatusHidesUnderBypassAndAnnouncesThePreviewFirst)
         tick();
         EXPECT_EQ (juce::String::fromUTF8 (c.text), bar->getStatusText()) << c.bypass << c.binaural << c.guard;
         EXPECT_EQ (c.active, bar->isStatusActive()) << c.bypass << c.binaural << c.guard;
+    }
+}
+
+// A host's bypass shows in the editor by the next refresh: under VST3 it is the BYPASS button's own
+// parameter, moved from the host's audio thread; under LV2 it arrives as bypassed blocks and is
+// announced in the top bar, BYPASS staying with its parameter.
+TEST_F (EditorMeters, AHostBypassShowsByTheNextTick)
+{
+    using W = juce::AudioProcessor::WrapperType;
+
+    for (auto wrapper : { W::wrapperType_VST3, W::wrapperType_LV2 })
+    {
+        SCOPED_TRACE (juce::AudioProcessor::getWrapperTypeDescription (wrapper));
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        KorvaneNimbrelProcessor host;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (W::wrapperType_Undefined);
+        host.prepareToPlay (48000.0, 256);
+
+        std::unique_ptr<juce::AudioProcessorEditor> window (host.createEditorIfNeeded());
+        auto* e = dynamic_cast<KorvaneNimbrelEditor*> (window.get());
+        ASSERT_NE (nullptr, e);
+        auto* bypassButton = find<kvui::Toggle> (*e, "act:bypass");
+        auto* bar = all<kvui::TopBar> (*e).getFirst();
+        ASSERT_NE (nullptr, bypassButton);
+        ASSERT_NE (nullptr, bar);
+
+        // One block on the host's audio thread, as the host's switch stands.
+        const auto hostBlock = [&host] (bool bypassed)
+        {
+            std::thread audio ([&]
+            {
+                juce::AudioBuffer<float> buffer (2, 256);
+                buffer.clear();
+                juce::MidiBuffer midi;
+
+                if (auto* hostBypass = host.getBypassParameter())
+                {
+                    hostBypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+                    host.processBlock (buffer, midi);
+                }
+                else if (bypassed)
+                {
+                    host.processBlockBypassed (buffer, midi);
+                }
+                else
+                {
+                    host.processBlock (buffer, midi);
+                }
+            });
+            audio.join();
+        };
+
+        const auto oneTick = [e]
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);   // what the host thread posted
+            e->refreshMeters();
+        };
+
+        const auto lv2 = wrapper == W::wrapperType_LV2;
+
+        for (auto bypassed : { true, false })
+        {
+            hostBlock (bypassed);
+            oneTick();
+            EXPECT_EQ (bypassButton->getToggleState(), bypassed && ! lv2) << bypassed;
+            EXPECT_EQ (bar->getStatusText(), bypassed && lv2 ? "BYPASSED BY HOST" : "") << bypassed;
+            EXPECT_EQ (bar->isStatusActive(), bypassed && lv2) << bypassed;
+        }
+
+        host.editorBeingDeleted (window.get());
     }
 }
 

@@ -54,18 +54,19 @@ TEST (HostLoad, Vst3ShowsTheProcessorAsAHostSeesIt)
     EXPECT_FALSE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
 
-    // VST3 demands a host bypass switch, so the format adds one of its own next to ours.
-    const auto params = regularParameters (*plugin);
-    ASSERT_EQ (params.size(), size_t (45));
-    EXPECT_EQ (params.front()->getName (64), "Preset");
-    EXPECT_EQ (params.front()->getCurrentValueAsText(), "Classic Concert Hall");
+    // VST3 demands a host bypass switch: it is the plug-in's own, so the host shows no second one.
+    const auto params = plugin->getParameters();
+    ASSERT_EQ (params.size(), 45);
+    EXPECT_EQ (plugin->getBypassParameter(), params[18]);
+    EXPECT_EQ (params.getFirst()->getName (64), "Preset");
+    EXPECT_EQ (params.getFirst()->getCurrentValueAsText(), "Classic Concert Hall");
     EXPECT_EQ (params[2]->getName (64), "Master Reverb Time");
     EXPECT_EQ (params[2]->getCurrentValueAsText(), "2.40 s");
     EXPECT_EQ (params[6]->getCurrentValueAsText(), "30 %");
     EXPECT_EQ (params[18]->getName (64), "Internal Bypass");
     EXPECT_EQ (params[27]->getName (64), "Surround Pre-Delay L");
-    EXPECT_EQ (params.back()->getName (64), "Height High-Cut");
-    EXPECT_EQ (params.back()->getCurrentValueAsText(), "5000 Hz");
+    EXPECT_EQ (params.getLast()->getName (64), "Height High-Cut");
+    EXPECT_EQ (params.getLast()->getCurrentValueAsText(), "5000 Hz");
 
     using Set = juce::AudioChannelSet;
     EXPECT_TRUE (plugin->checkBusesLayoutSupported (busesOf (Set::mono(), Set::create7point1point4())));
@@ -87,7 +88,13 @@ TEST (HostLoad, Lv2BundleCarriesTheUri)
     auto plugin = load (format, KVNB_LV2_URI);
     ASSERT_NE (plugin, nullptr);
     EXPECT_EQ (plugin->getName(), "Korvane Nimbrel");
-    EXPECT_EQ (regularParameters (*plugin).size(), size_t (45));
+
+    // The host's bypass switch is the client's enabled port, beside the plug-in's 45.
+    EXPECT_EQ (plugin->getParameters().size(), 46);
+    ASSERT_NE (plugin->getBypassParameter(), nullptr);
+    const auto params = regularParameters (*plugin);
+    ASSERT_EQ (params.size(), size_t (45));
+    EXPECT_EQ (std::count_if (params.begin(), params.end(), [] (auto* p) { return p->getName (64) == "Internal Bypass"; }), 1);
 }
 
 int main (int argc, char** argv)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -149,6 +150,48 @@ TEST_F (BlockProcessingTest, BypassPassesEverySampleOfEveryChannel)
     process (buffer);
 
     EXPECT_TRUE (bitIdentical (buffer, input));
+}
+
+// A host's own bypass switch must sound exactly as BYPASS does, into it and out of it again.
+TEST_F (BlockProcessingTest, AHostBypassRunsThePluginsOwnBypassPath)
+{
+    KorvaneNimbrelProcessor byParameter;
+    juce::MidiBuffer midi;
+
+    for (auto* p : { &processor, &byParameter })
+        p->prepareToPlay (48000.0, 256);
+
+    const auto setBypass = [&byParameter] (bool on)
+    {
+        auto* bypass = byParameter.getParameters().getParameter ("bypass");
+        bypass->setValueNotifyingHost (on ? 1.0f : 0.0f);
+    };
+
+    // Running, bypassed for a while, then running again; the tail rings across both switches.
+    const bool bypassedAt[] { false, false, true, true, true, true, true, false, false, false };
+    juce::AudioBuffer<float> input (2, 256), byHost (2, 256), byButton (2, 256);
+
+    for (size_t block = 0; block < std::size (bypassedAt); ++block)
+    {
+        fillNoise (input, 0.5f, 10 + (int) block);
+        byHost.makeCopyOf (input);
+        byButton.makeCopyOf (input);
+
+        setBypass (bypassedAt[block]);
+        byParameter.processBlock (byButton, midi);
+
+        if (bypassedAt[block])
+            processor.processBlockBypassed (byHost, midi);
+        else
+            processor.processBlock (byHost, midi);
+
+        EXPECT_TRUE (bitIdentical (byHost, byButton)) << "block " << block;
+        EXPECT_EQ (processor.isHostBypassed(), bypassedAt[block]) << "block " << block;
+        EXPECT_FALSE (byParameter.isHostBypassed());
+    }
+
+    // The bypass parameter itself stays where the user left it.
+    EXPECT_LT (processor.getParameters().getRawParameterValue ("bypass")->load(), 0.5f);
 }
 
 TEST_F (BlockProcessingTest, OutputsWithoutAnInputStartFromSilence)

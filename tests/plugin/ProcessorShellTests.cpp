@@ -42,7 +42,6 @@ TEST_F (ProcessorShellTest, HostAnswers)
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_TRUE (processor.getProgramName (0).isEmpty());
     EXPECT_EQ (processor.getLatencySamples(), 0);
-    EXPECT_EQ (processor.getBypassParameter(), nullptr);
 
     ASSERT_EQ (processor.getBusCount (true), 1);
     ASSERT_EQ (processor.getBusCount (false), 1);
@@ -50,6 +49,33 @@ TEST_F (ProcessorShellTest, HostAnswers)
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (processor.getBus (true, 0)->getDefaultLayout(), Set::stereo());
     EXPECT_EQ (processor.getBus (false, 0)->getDefaultLayout(), Set::stereo());
+}
+
+// One bypass: where the host has a bypass control of its own it is the plug-in's `bypass`, so
+// the VST3 client adds no second one. LV2's client would overwrite a reported bypass from its
+// enabled port before every block, so there the host's switch goes through processBlockBypassed.
+TEST (ProcessorBypass, TheHostsBypassIsTheBypassParameterExceptUnderLv2)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    using W = juce::AudioProcessor::WrapperType;
+
+    const struct { W wrapper; bool reported; } cases[] {
+        { W::wrapperType_VST3, true },
+        { W::wrapperType_AudioUnit, true },
+        { W::wrapperType_Standalone, true },
+        { W::wrapperType_Undefined, true },
+        { W::wrapperType_LV2, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapper);
+        KorvaneNimbrelProcessor processor;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (W::wrapperType_Undefined);
+
+        auto* expected = c.reported ? processor.getParameters().getParameter ("bypass") : nullptr;
+        EXPECT_EQ (processor.getBypassParameter(), expected) << juce::AudioProcessor::getWrapperTypeDescription (c.wrapper);
+    }
 }
 
 TEST_F (ProcessorShellTest, BusRules)

@@ -309,7 +309,8 @@ namespace
         for (auto present : { false, true })
             texts.sans.add (kvedit::zoneDetailCaption (present).toUpperCase());
 
-        for (auto status : { kvedit::topBarStatus (false, true, false), kvedit::topBarStatus (false, false, true) })
+        for (auto status : { kvedit::topBarStatus (false, true, false, false), kvedit::topBarStatus (false, false, true, false),
+                             kvedit::topBarStatus (false, false, false, true) })
             texts.sans.add (status.text);
 
         for (auto c80 : { -12.3f, 34.95f, 36.0f })

@@ -1,0 +1,130 @@
+// A host's own bypass switch on the built plug-ins: under VST3 it is the plug-in's `bypass`
+// parameter, under LV2 the client's enabled port, which runs the plug-in's own bypass path
+// and leaves the plug-in's parameter (and its automation) alone.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include "HostedPlugin.h"
+
+#include <cstring>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+
+    enum class Format { vst3, lv2 };
+
+    struct Hosted
+    {
+        std::unique_ptr<juce::AudioPluginFormat> format;
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+    };
+
+    Hosted load (Format which)
+    {
+        Hosted hosted;
+
+        if (which == Format::vst3)
+        {
+            hosted.format = std::make_unique<juce::VST3PluginFormat>();
+            hosted.instance = kvnb::test::createHostedPlugin (*hosted.format, KVNB_VST3_BUNDLE, sampleRate, blockSize);
+        }
+        else
+        {
+            // The LV2 format finds only what it scanned, and owns the world its instances live in.
+            auto lv2 = std::make_unique<juce::LV2PluginFormat>();
+            lv2->searchPathsForPlugins (juce::FileSearchPath (juce::File (KVNB_LV2_BUNDLE).getParentDirectory().getFullPathName()), true);
+            hosted.instance = kvnb::test::createHostedPlugin (*lv2, KVNB_LV2_URI, sampleRate, blockSize);
+            hosted.format = std::move (lv2);
+        }
+
+        return hosted;
+    }
+
+    juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* p : plugin.getParameters())
+            if (p->getName (64) == name)
+                return p;
+
+        return nullptr;
+    }
+
+    class HostBypass : public ::testing::TestWithParam<Format>
+    {
+    protected:
+        void SetUp() override
+        {
+            hosted = load (GetParam());
+            ASSERT_NE (hosted.instance, nullptr);
+            plugin().prepareToPlay (sampleRate, blockSize);
+        }
+
+        void TearDown() override
+        {
+            if (hosted.instance != nullptr)
+                plugin().releaseResources();
+        }
+
+        juce::AudioPluginInstance& plugin()   { return *hosted.instance; }
+
+        /** Plays noise blocks; true when the last of them came back exactly as it went in. */
+        bool lastBlockCameBackDry (int numBlocks)
+        {
+            juce::AudioBuffer<float> buffer (juce::jmax (plugin().getTotalNumInputChannels(), plugin().getTotalNumOutputChannels()),
+                                             blockSize);
+            juce::AudioBuffer<float> input (buffer.getNumChannels(), blockSize);
+            juce::MidiBuffer midi;
+            bool dry = false;
+
+            for (int b = 0; b < numBlocks; ++b)
+            {
+                for (int c = 0; c < input.getNumChannels(); ++c)
+                    for (int n = 0; n < blockSize; ++n)
+                        input.setSample (c, n, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+                buffer.makeCopyOf (input);
+                plugin().processBlock (buffer, midi);
+
+                dry = true;
+
+                for (int c = 0; c < input.getNumChannels(); ++c)
+                    dry = dry && std::memcmp (buffer.getReadPointer (c), input.getReadPointer (c), sizeof (float) * blockSize) == 0;
+            }
+
+            return dry;
+        }
+
+        Hosted hosted;
+        juce::Random random { 7 };
+    };
+
+    std::string nameOf (const testing::TestParamInfo<Format>& info)
+    {
+        return info.param == Format::vst3 ? "Vst3" : "Lv2";
+    }
+}
+
+TEST_P (HostBypass, TheHostsSwitchPassesTheDrySignalAndComesBack)
+{
+    auto* hostSwitch = plugin().getBypassParameter();
+    auto* internal = parameterNamed (plugin(), "Internal Bypass");
+    ASSERT_NE (hostSwitch, nullptr);
+    ASSERT_NE (internal, nullptr);
+    EXPECT_EQ (hostSwitch == internal, GetParam() == Format::vst3);
+
+    EXPECT_FALSE (lastBlockCameBackDry (8));
+
+    // A second of blocks leaves any fade long finished.
+    hostSwitch->setValueNotifyingHost (1.0f);
+    EXPECT_TRUE (lastBlockCameBackDry (200));
+    EXPECT_EQ (internal->getValue(), GetParam() == Format::vst3 ? 1.0f : 0.0f);
+
+    hostSwitch->setValueNotifyingHost (0.0f);
+    EXPECT_FALSE (lastBlockCameBackDry (8));
+    EXPECT_EQ (internal->getValue(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostBypass, testing::Values (Format::vst3, Format::lv2), nameOf);
