@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "HostedPlugin.h"
+#include "ScreenGrab.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -125,6 +127,64 @@ TEST_P (HostBypass, TheHostsSwitchPassesTheDrySignalAndComesBack)
     hostSwitch->setValueNotifyingHost (0.0f);
     EXPECT_FALSE (lastBlockCameBackDry (8));
     EXPECT_EQ (internal->getValue(), 0.0f);
+}
+
+// The plug-in's own window, as the host embeds it: BYPASS lights (VST3) or the top bar announces
+// the host's bypass (LV2), and both go again when the host lets go.
+TEST_P (HostBypass, TheWindowShowsTheHostsBypass)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display to show the window on";
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin().createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto window = (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle();
+
+    // The strip of the top bar, right of the brand panel: A lit is ink, so nothing there is
+    // tinted towards the accent until a bypass mark is drawn.
+    const auto accentPixelsInTopBar = [&]
+    {
+        const auto pixels = kvnb::test::grabWindowPixels (window, 240, 0, editor->getWidth() - 240, 60);
+        return std::count_if (pixels.begin(), pixels.end(), [] (std::uint32_t p)
+        {
+            return (int) (p & 0xff) - (int) ((p >> 16) & 0xff) > 20;
+        });
+    };
+
+    // Keeps the host playing and its message loop turning until the window shows what is
+    // wanted, for at most a few seconds.
+    const auto playUntil = [&] (auto&& shown)
+    {
+        const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+
+        while (! shown() && juce::Time::getMillisecondCounter() < giveUp)
+        {
+            lastBlockCameBackDry (1);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        }
+
+        return shown();
+    };
+
+    // A lit button or the status pill: some thousand pixels.
+    const auto marked = [&] { return accentPixelsInTopBar() > 1000; };
+    const auto unmarked = [&] { return accentPixelsInTopBar() == 0; };
+
+    EXPECT_TRUE (playUntil ([&] { return ! kvnb::test::grabWindowPixels (window, 0, 0, 1, 1).empty() && unmarked(); }));
+
+    plugin().getBypassParameter()->setValueNotifyingHost (1.0f);
+    EXPECT_TRUE (playUntil (marked)) << accentPixelsInTopBar();
+
+    plugin().getBypassParameter()->setValueNotifyingHost (0.0f);
+    EXPECT_TRUE (playUntil (unmarked)) << accentPixelsInTopBar();
+
+    plugin().editorBeingDeleted (editor.get());
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostBypass, testing::Values (Format::vst3, Format::lv2), nameOf);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HostedPlugin.h"
+#include "ScreenGrab.h"
 
 namespace
 {
@@ -99,6 +100,8 @@ TEST (HostLoad, Lv2BundleCarriesTheUri)
 
 int main (int argc, char** argv)
 {
+    // Before the framework connects to the display and looks the atoms up.
+    kvnb::test::internWindowManagerAtoms();
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new HostEnvironment());
     return RUN_ALL_TESTS();
