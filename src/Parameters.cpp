@@ -1,5 +1,6 @@
 #include "Parameters.h"
 #include "FactoryPresets.h"
+#include "ParameterText.h"
 
 namespace kvnb
 {
@@ -23,37 +24,31 @@ namespace
 {
     juce::ParameterID pid (const char* id)  { return { id, 1 }; }
 
-    juce::AudioParameterFloatAttributes numberAttributes (const juce::String& label, int decimals)
+    /** A framework parameter whose typed text goes through the parameter's own reader: the host's
+        string-to-value and the editor's value box both land here. Text that names no value
+        leaves the value where it is. */
+    template <typename Base>
+    class TypedParameter : public Base
     {
-        return juce::AudioParameterFloatAttributes()
-            .withLabel (label)
-            .withStringFromValueFunction ([label, decimals] (float value, int)
-            {
-                auto text = juce::String (value, decimals);
-                return label.isEmpty() ? text : text + " " + label;
-            });
-    }
+    public:
+        template <typename... Args>
+        TypedParameter (const ParameterInfo& parameterInfo, Args&&... args)
+            : Base (std::forward<Args> (args)...), info (parameterInfo)
+        {
+        }
 
-    juce::AudioParameterFloatAttributes levelAttributes()
-    {
-        return juce::AudioParameterFloatAttributes()
-            .withLabel ("dB")
-            .withStringFromValueFunction ([] (float value, int)
-            {
-                if (value <= kLevelOffDb)
-                    return juce::String ("OFF");
+        float getValueForText (const juce::String& text) const override
+        {
+            if (const auto plain = valueForText (info, text))
+                return this->convertTo0to1 (*plain);
 
-                return juce::String (value, 1) + " dB";
-            });
-    }
+            // The framework's classes hide getValue; it is public on the base.
+            return static_cast<const juce::AudioProcessorParameter&> (*this).getValue();
+        }
 
-    juce::StringArray choicesFor (Param p)
-    {
-        if (p == Param::lfeMode)
-            return { "Mute", "Bypass" };
-
-        return presetChoices();
-    }
+    private:
+        const ParameterInfo& info;
+    };
 }
 
 std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterInfo& info)
@@ -64,11 +59,20 @@ std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterInfo
     switch (info.kind)
     {
         case ParameterKind::toggle:
-            return std::make_unique<juce::AudioParameterBool> (pid (info.id), info.name, defaultValue > 0.5f);
+            return std::make_unique<TypedParameter<juce::AudioParameterBool>> (
+                info, pid (info.id), info.name, defaultValue > 0.5f,
+                juce::AudioParameterBoolAttributes().withStringFromValueFunction ([&info] (bool on, int)
+                {
+                    return textForValue (info, on ? 1.0f : 0.0f);
+                }));
 
         case ParameterKind::choice:
-            return std::make_unique<juce::AudioParameterChoice> (pid (info.id), info.name, choicesFor (info.param),
-                                                                 static_cast<int> (defaultValue));
+            return std::make_unique<TypedParameter<juce::AudioParameterChoice>> (
+                info, pid (info.id), info.name, choiceNames (info.param), static_cast<int> (defaultValue),
+                juce::AudioParameterChoiceAttributes().withStringFromValueFunction ([&info] (int index, int)
+                {
+                    return textForValue (info, static_cast<float> (index));
+                }));
 
         case ParameterKind::number:
         case ParameterKind::level:
@@ -76,22 +80,17 @@ std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterInfo
     }
 
     const auto& r = info.range;
-    return std::make_unique<juce::AudioParameterFloat> (pid (info.id), info.name,
-                                                        juce::NormalisableRange<float> (r.start, r.end, r.interval, r.skew),
-                                                        defaultValue,
-                                                        info.kind == ParameterKind::level ? levelAttributes()
-                                                                                          : numberAttributes (info.unit, info.decimals));
+    return std::make_unique<TypedParameter<juce::AudioParameterFloat>> (
+        info, pid (info.id), info.name, juce::NormalisableRange<float> (r.start, r.end, r.interval, r.skew), defaultValue,
+        juce::AudioParameterFloatAttributes().withLabel (info.unit).withStringFromValueFunction ([&info] (float value, int)
+        {
+            return textForValue (info, value);
+        }));
 }
 
 juce::StringArray presetChoices()
 {
-    juce::StringArray choices;
-
-    for (const auto& preset : kPresets)
-        choices.add (preset.name);
-
-    choices.add ("Custom");
-    return choices;
+    return choiceNames (Param::preset);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()

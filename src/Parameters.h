@@ -29,7 +29,8 @@ extern const char* const kZoneNames[4];
 /** The five factory preset names followed by "Custom". */
 juce::StringArray presetChoices();
 
-/** One host parameter as its table row describes it. */
+/** One host parameter as its table row describes it; the parameter keeps referring to the row,
+    which must be one of parameterTable()'s. */
 std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterInfo& info);
 
 /** The 45 host parameters in host order: 19 globals, then the four zones. */

@@ -1,5 +1,6 @@
 #include "Fonts.h"
 
+#include "FallbackTypeface.h"
 #include "KvFontData.h"
 
 namespace kvui
@@ -21,6 +22,17 @@ namespace
     {
         return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
     }
+
+    juce::Typeface::Ptr withFallback (juce::Typeface::Ptr primary, const FontFile& primaryFile,
+                                      juce::Typeface::Ptr fallback, const FontFile& fallbackFile)
+    {
+       #if JUCE_MAJOR_VERSION < 8
+        return new FallbackTypeface (std::move (primary), primaryFile, std::move (fallback), fallbackFile);
+       #else
+        juce::ignoreUnused (primaryFile, fallback, fallbackFile);
+        return primary;
+       #endif
+    }
 }
 
 Fonts& Fonts::get()
@@ -30,11 +42,20 @@ Fonts& Fonts::get()
 }
 
 Fonts::Fonts()
-    : typefaces { load (KvFontData::NotoSansJPRegular_ttf, KvFontData::NotoSansJPRegular_ttfSize),
+    : files { FontFile (KvFontData::NotoSansJPRegular_ttf, (size_t) KvFontData::NotoSansJPRegular_ttfSize),
+              FontFile (KvFontData::NotoSansJPBold_ttf, (size_t) KvFontData::NotoSansJPBold_ttfSize),
+              FontFile (KvFontData::SpaceGroteskMedium_ttf, (size_t) KvFontData::SpaceGroteskMedium_ttfSize),
+              FontFile (KvFontData::SpaceGroteskBold_ttf, (size_t) KvFontData::SpaceGroteskBold_ttfSize) },
+      typefaces { load (KvFontData::NotoSansJPRegular_ttf, KvFontData::NotoSansJPRegular_ttfSize),
                   load (KvFontData::NotoSansJPBold_ttf, KvFontData::NotoSansJPBold_ttfSize),
                   load (KvFontData::SpaceGroteskMedium_ttf, KvFontData::SpaceGroteskMedium_ttfSize),
                   load (KvFontData::SpaceGroteskBold_ttf, KvFontData::SpaceGroteskBold_ttfSize) }
 {
+    typefaces[groteskMedium] = withFallback (typefaces[groteskMedium], files[groteskMedium],
+                                             typefaces[sansRegular], files[sansRegular]);
+    typefaces[groteskBold] = withFallback (typefaces[groteskBold], files[groteskBold],
+                                           typefaces[sansBold], files[sansBold]);
+
     // Debug builds count live glyphs and paths until the process ends, and report whatever their
     // counters still see when they go. The typefaces load glyphs lazily and live until exit in
     // this instance; loading one glyph now creates those counters before the instance is complete,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FontFile.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -27,8 +29,13 @@ public:
     /** Noto Sans JP, bold or regular, at a height with an extra kerning factor. */
     juce::Font sans (float height, bool bold, float kerning) const;
 
-    /** Space Grotesk, bold or medium, at a height with an extra kerning factor. */
+    /** Space Grotesk, bold or medium, at a height with an extra kerning factor. A character the
+        grotesque lacks, such as a full-width digit typed into a value box, is drawn in Noto Sans JP
+        of the same weight. */
     juce::Font grotesk (float height, bool bold, float kerning) const;
+
+    /** What each embedded file maps, in Index order. */
+    const std::array<FontFile, 4> files;
 
     /** In Index order. */
     std::array<juce::Typeface::Ptr, 4> typefaces;

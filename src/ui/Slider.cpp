@@ -1,73 +1,16 @@
 #include "Slider.h"
 
-#include <cmath>
+#include "TypedNumber.h"
 
 namespace kvui
 {
 
-namespace
-{
-    juce::juce_wchar normaliseCharacter (juce::juce_wchar c)
-    {
-        if (c >= 0xFF01 && c <= 0xFF5E)     // full-width forms of printable ASCII
-            return c - 0xFEE0;
-
-        if (c == ',' || c == 0x3002)        // decimal comma, ideographic full stop
-            return '.';
-
-        if (c == 0x2013 || c == 0x2014 || c == 0x2015 || c == 0x2212 || c == 0x30FC)
-            return '-';
-
-        return c;
-    }
-
-    bool isNumberCharacter (juce::juce_wchar c)
-    {
-        return juce::CharacterFunctions::isDigit (c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
-    }
-}
-
 double parseTolerantValue (const juce::String& text, double minimum, double maximum, double fallback)
 {
-    const auto lo = minimum;
-    const auto hi = juce::jmax (maximum, minimum);
+    const auto folded = kvnb::foldTypedText ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
 
-    juce::String normalised;
-    normalised.preallocateBytes (text.getNumBytesAsUTF8());
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        normalised += juce::String::charToString (normaliseCharacter (*p));
-
-    // Take the first run of number characters that holds a digit: a run without one (the "e" of
-    // "level", a lone hyphen) is not a number and must not read as zero.
-    for (auto p = normalised.getCharPointer(); ! p.isEmpty();)
-    {
-        if (! isNumberCharacter (*p))
-        {
-            ++p;
-            continue;
-        }
-
-        juce::String run;
-        bool hasDigit = false;
-
-        for (; ! p.isEmpty() && isNumberCharacter (*p); ++p)
-        {
-            hasDigit = hasDigit || juce::CharacterFunctions::isDigit (*p);
-            run += juce::String::charToString (*p);
-        }
-
-        if (! hasDigit)
-            continue;
-
-        auto number = run.getCharPointer();
-        const auto value = juce::CharacterFunctions::readDoubleValue (number);
-
-        if (! std::isfinite (value))
-            return fallback;
-
-        return juce::jlimit (lo, hi, value);
-    }
+    if (const auto number = kvnb::findTypedNumber (folded))
+        return juce::jlimit (minimum, juce::jmax (maximum, minimum), number->value);
 
     return fallback;
 }

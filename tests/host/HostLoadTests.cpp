@@ -4,6 +4,12 @@
 
 #include "HostedPlugin.h"
 #include "ScreenGrab.h"
+#include "../ui/TypedValueCases.h"
+
+#include "ParameterTable.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -75,6 +81,37 @@ TEST (HostLoad, Vst3ShowsTheProcessorAsAHostSeesIt)
     EXPECT_TRUE (plugin->checkBusesLayoutSupported (busesOf (Set::create5point1(), Set::create5point1())));
     EXPECT_TRUE (plugin->setBusesLayout (busesOf (Set::create7point1point4(), Set::create7point1point4())));
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 12);
+}
+
+// A host's own value field: VST3's string-to-value reaches the parameter's own reader.
+TEST (HostLoad, Vst3HostsTypedTextReadsAsTheEditorsValueBoxReadsIt)
+{
+    juce::VST3PluginFormat format;
+    auto plugin = load (format, KVNB_VST3_BUNDLE);
+    ASSERT_NE (plugin, nullptr);
+    const auto params = plugin->getParameters();
+    ASSERT_EQ (params.size(), (int) kvnb::kNumParameters);
+
+    for (const auto& c : kvtest::kTypedValueCases)
+    {
+        const auto* info = kvnb::findParameterInfo (c.parameterId);
+        ASSERT_NE (info, nullptr) << c.parameterId;
+        auto* p = params[(int) info->param];
+
+        // The host holds the plug-in's normalised values: the range's skewed proportion, or the step.
+        const auto normalised = [&] (float plain)
+        {
+            if (info->kind == kvnb::ParameterKind::toggle || info->kind == kvnb::ParameterKind::choice)
+                return plain / (float) (p->getNumSteps() - 1);
+
+            const auto& r = info->range;
+            return std::pow ((plain - r.start) / (r.end - r.start), r.skew);
+        };
+
+        p->setValueNotifyingHost (normalised (c.start));
+        const auto text = juce::String::fromUTF8 (c.typedUtf8);
+        EXPECT_NEAR (p->getValueForText (text), normalised (c.expected), 1.0e-5f) << c.parameterId << ": \"" << text << "\"";
+    }
 }
 
 TEST (HostLoad, Lv2BundleCarriesTheUri)

@@ -1,7 +1,12 @@
 #include "Parameters.h"
 #include "PluginProcessor.h"
 
+#include "../ui/TypedValueCases.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -167,19 +172,39 @@ TEST_F (ParameterSetTest, ValueTexts)
         { "preset",             5.0f,   "Custom" },
         { "preset",             0.0f,   "Classic Concert Hall" },
         { "lfeMode",            1.0f,   "Bypass" },
+        { "duckerOn",           1.0f,   "On" },
+        { "bypass",             0.0f,   "Off" },
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (textAt (c.id, c.value), juce::String (c.text)) << c.id << " at " << c.value;
 }
 
-TEST_F (ParameterSetTest, TextToValueTakesTheLeadingNumber)
+// The conversion a host's own value field goes through (VST3's string-to-value calls it).
+TEST_F (ParameterSetTest, TypedTextReadsAsTheUserMeantIt)
 {
-    auto& p = param ("masterPreDelay");
-    EXPECT_NEAR (p.convertFrom0to1 (p.getValueForText ("42.5 ms")), 42.5f, 1.0e-3f);
+    for (const auto& c : kvtest::kTypedValueCases)
+    {
+        auto& p = param (c.parameterId);
+        p.setValueNotifyingHost (p.convertTo0to1 (c.start));
+        const auto text = juce::String::fromUTF8 (c.typedUtf8);
 
-    auto& level = param ("frontEr");
-    EXPECT_NEAR (level.convertFrom0to1 (level.getValueForText ("-12 dB")), -12.0f, 1.0e-3f);
+        EXPECT_NEAR (p.convertFrom0to1 (p.getValueForText (text)), c.expected, 1.0e-4f * std::max (1.0f, std::abs (c.expected)))
+            << c.parameterId << " from " << c.start << ": \"" << text << "\"";
+    }
+}
+
+// Whatever a value text says, typing it back gives the value that shows that text again.
+TEST_F (ParameterSetTest, EveryValueTextReadsBack)
+{
+    for (auto* p : processor.getParameters().processor.getParameters())
+    {
+        for (auto normalised : { 0.0f, 0.001f, 0.1f, 0.25f, 0.5f, 0.75f, 0.999f, 1.0f, p->getDefaultValue() })
+        {
+            const auto text = p->getText (normalised, 128);
+            EXPECT_EQ (p->getText (p->getValueForText (text), 128), text) << p->getName (64);
+        }
+    }
 }
 
 TEST (PresetChoices, FiveFactoryNamesThenCustom)

@@ -34,6 +34,17 @@ protected:
     juce::AudioProcessorValueTreeState& state = processor.getParameters();
 };
 
+/** The first direct child of a component that is of the given type. */
+template <typename Type>
+Type* childOfType (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<Type*> (child))
+            return typed;
+
+    return nullptr;
+}
+
 /** A mouse event on a component, as the mouse source would deliver it. */
 inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> downPosition,
                                     juce::ModifierKeys mods, int clicks = 1)

@@ -6,6 +6,7 @@
 #include "editor/MeterTexts.h"
 #include "editor/PagePainter.h"
 #include "editor/ZoneTexts.h"
+#include "ui/FontFile.h"
 #include "ui/Knob.h"
 #include "ui/Readout.h"
 #include "ui/Hints.h"
@@ -18,113 +19,12 @@
 
 namespace
 {
-    //==============================================================================
-    /** The code points a TrueType font maps to a real glyph, read from its cmap table. */
-    class CharacterMap
-    {
-    public:
-        CharacterMap (const void* fontData, int size)
-            : data (static_cast<const juce::uint8*> (fontData)), length ((size_t) size)
-        {
-            const auto numTables = u16 (4);
-            size_t cmap = 0;
-
-            for (size_t i = 0; i < numTables; ++i)
-                if (std::memcmp (data + 12 + 16 * i, "cmap", 4) == 0)
-                    cmap = u32 (12 + 16 * i + 8);
-
-            if (cmap == 0)
-                return;
-
-            // Prefer the full-repertoire subtable (format 12) over the BMP one (format 4).
-            size_t best = 0;
-            int bestFormat = 0;
-
-            for (size_t i = 0; i < u16 (cmap + 2); ++i)
-            {
-                const auto record = cmap + 4 + 8 * i;
-                const auto platform = u16 (record), encoding = u16 (record + 2);
-                const auto subtable = cmap + u32 (record + 4);
-                const auto format = (int) u16 (subtable);
-                const bool unicode = platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10));
-
-                if (unicode && (format == 12 || format == 4) && format > bestFormat)
-                {
-                    best = subtable;
-                    bestFormat = format;
-                }
-            }
-
-            if (bestFormat == 12)
-                readFormat12 (best);
-            else if (bestFormat == 4)
-                readFormat4 (best);
-        }
-
-        bool contains (juce::juce_wchar c) const    { return codePoints.count ((juce::uint32) c) != 0; }
-        size_t size() const                         { return codePoints.size(); }
-
-    private:
-        juce::uint32 u16 (size_t offset) const
-        {
-            jassert (offset + 2 <= length);
-            return (juce::uint32) (data[offset] << 8 | data[offset + 1]);
-        }
-
-        juce::uint32 u32 (size_t offset) const     { return u16 (offset) << 16 | u16 (offset + 2); }
-
-        void readFormat12 (size_t table)
-        {
-            const auto groups = u32 (table + 12);
-
-            for (juce::uint32 g = 0; g < groups; ++g)
-            {
-                const auto group = table + 16 + 12 * (size_t) g;
-                const auto first = u32 (group), last = u32 (group + 4), glyph = u32 (group + 8);
-
-                for (auto c = first; c <= last; ++c)
-                    if (glyph + (c - first) != 0)
-                        codePoints.insert (c);
-            }
-        }
-
-        void readFormat4 (size_t table)
-        {
-            const auto segments = (size_t) u16 (table + 6) / 2;
-            const auto ends = table + 14, starts = ends + 2 * segments + 2;
-            const auto deltas = starts + 2 * segments, rangeOffsets = deltas + 2 * segments;
-
-            for (size_t s = 0; s < segments; ++s)
-            {
-                const auto end = u16 (ends + 2 * s), start = u16 (starts + 2 * s);
-                const auto delta = u16 (deltas + 2 * s), rangeOffset = u16 (rangeOffsets + 2 * s);
-
-                for (auto c = start; c <= end && c != 0xFFFF; ++c)
-                {
-                    juce::uint32 glyph = 0;
-
-                    if (rangeOffset == 0)
-                        glyph = (c + delta) & 0xFFFF;
-                    else if (const auto index = u16 (rangeOffsets + 2 * s + rangeOffset + 2 * (c - start)); index != 0)
-                        glyph = (index + delta) & 0xFFFF;
-
-                    if (glyph != 0)
-                        codePoints.insert (c);
-                }
-            }
-        }
-
-        const juce::uint8* data;
-        size_t length;
-        std::set<juce::uint32> codePoints;
-    };
-
-    CharacterMap mapOf (const char* resourceName)
+    kvui::FontFile mapOf (const char* resourceName)
     {
         int size = 0;
         const auto* bytes = KvFontData::getNamedResource (resourceName, size);
         EXPECT_NE (nullptr, bytes) << resourceName;
-        return { bytes, size };
+        return { bytes, (size_t) size };
     }
 
     //==============================================================================
@@ -194,7 +94,7 @@ namespace
     }
 
     /** Characters of the texts that the font has no glyph for, each listed once with a sample text. */
-    std::map<juce::juce_wchar, juce::String> missingCharacters (const CharacterMap& font, const juce::StringArray& texts)
+    std::map<juce::juce_wchar, juce::String> missingCharacters (const kvui::FontFile& font, const juce::StringArray& texts)
     {
         std::map<juce::juce_wchar, juce::String> missing;
 

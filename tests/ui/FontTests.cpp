@@ -145,3 +145,79 @@ TEST_F (EmbeddedFonts, GroteskCoversLabelsNumbersAndUnits)
     EXPECT_EQ (juce::String (""), uncovered (fonts.grotesk (14.0f, false, 0.0f), latin));
     EXPECT_EQ (juce::String (""), uncovered (fonts.grotesk (14.0f, true, 0.0f), latin));
 }
+
+namespace
+{
+    juce::Image drawn (const juce::Font& font, const juce::String& text)
+    {
+        juce::Image image (juce::Image::RGB, 240, 40, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        g.setColour (juce::Colours::black);
+        // Laid out afresh: the framework's cache of laid-out lines would take two fonts of the
+        // same name and size for one.
+        juce::GlyphArrangement line;
+        line.addLineOfText (font, text, 4.0f, 28.0f);
+        line.draw (g);
+        return image;
+    }
+
+    int inkPixels (const juce::Image& image)
+    {
+        int ink = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getBrightness() < 0.5f)
+                    ++ink;
+
+        return ink;
+    }
+
+    bool samePixels (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    }
+}
+
+// A full-width digit typed into a value box is drawn, in Noto Sans JP at the grotesque's size;
+// what the grotesque has itself is drawn exactly as before.
+TEST_F (EmbeddedFonts, GroteskDrawsWhatItLacksFromNotoSansJpAndItsOwnCharactersUnchanged)
+{
+    const auto plainGrotesk = juce::Typeface::createSystemTypefaceFor (KvFontData::SpaceGroteskMedium_ttf,
+                                                                       (size_t) KvFontData::SpaceGroteskMedium_ttfSize);
+    const auto plain = juce::Font (plainGrotesk).withHeight (14.5f);
+    const auto withFallback = fonts.grotesk (14.5f, false, 0.0f);
+
+    const auto latin = juce::String::fromUTF8 ("Decay 2.40 s  -12.5 dB  OFF \xc2\xb7 30 %");
+    EXPECT_TRUE (samePixels (drawn (plain, latin), drawn (withFallback, latin)));
+    EXPECT_FLOAT_EQ (plain.getStringWidthFloat (latin), withFallback.getStringWidthFloat (latin));
+
+    const auto fullWidth = juce::String::fromUTF8 ("\xef\xbc\x91\xef\xbc\x92\xef\xbc\x8e\xef\xbc\x95");   // full-width 12.5
+    EXPECT_GT (inkPixels (drawn (withFallback, fullWidth)), 40);
+
+    // The borrowed glyphs stand on the same em as the grotesque's own: Noto Sans JP, whose height
+    // unit is a larger share of its em, drawn at the height that gives it the grotesque's em.
+    const auto sameEm = fonts.files[kvui::Fonts::sansRegular].heightInEms() / fonts.files[kvui::Fonts::groteskMedium].heightInEms();
+    const auto sans = fonts.sans (14.5f * sameEm, false, 0.0f);
+    EXPECT_NEAR (sans.getStringWidthFloat (fullWidth), withFallback.getStringWidthFloat (fullWidth), 0.01f);
+
+    juce::GlyphArrangement borrowed, own;
+    borrowed.addLineOfText (withFallback, fullWidth, 0.0f, 0.0f);
+    own.addLineOfText (sans, fullWidth, 0.0f, 0.0f);
+    juce::Path borrowedInk, ownInk;
+    borrowed.createPath (borrowedInk);
+    own.createPath (ownInk);
+    EXPECT_TRUE (ownInk.getBounds().expanded (0.01f).contains (borrowedInk.getBounds()));
+    EXPECT_TRUE (borrowedInk.getBounds().expanded (0.01f).contains (ownInk.getBounds()));
+
+    // Mixed: the grotesque's own digit keeps its place after the borrowed ones.
+    const auto mixed = juce::String::fromUTF8 ("\xef\xbc\x91\xef\xbc\x92" "5");
+    EXPECT_NEAR (withFallback.getStringWidthFloat (mixed),
+                 sans.getStringWidthFloat (fullWidth.substring (0, 2)) + plain.getStringWidthFloat ("5"), 0.01f);
+}

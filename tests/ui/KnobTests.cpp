@@ -3,6 +3,10 @@
 #include "ui/Knob.h"
 #include "ui/LookAndFeel.h"
 #include "ui/ScopedLookAndFeel.h"
+#include "TypedValueCases.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -140,11 +144,73 @@ TEST_F (KnobTest, DoubleClickAndAltClickRestoreTheDefaultAsOneGesture)
     EXPECT_NEAR (defaultValue, mix.convertFrom0to1 (mix.getValue()), 1.0e-4f);
 }
 
-TEST_F (KnobTest, TypedValuesAndTheWheelGoThroughTheParameterOrNowhere)
+// What a user types into a knob's value box and confirms lands as the parameter's own reader
+// takes it, as one gesture; text that names no value leaves it, and the box shows the value again.
+TEST_F (KnobTest, TypedValuesGoThroughTheParametersOwnReader)
 {
-    // The parameter's own text conversion replaces the tolerant parser once attached.
-    EXPECT_NEAR (42.0, knob.slider.getValueFromText ("42"), 1.0e-4);
+    for (const auto& c : kvtest::kTypedValueCases)
+    {
+        auto& p = parameter (c.parameterId);
 
+        if (dynamic_cast<juce::AudioParameterFloat*> (&p) == nullptr)
+            continue;
+
+        kvui::Knob typedInto (state, c.parameterId, "Typed", {});
+        typedInto.setSize (104, 116);
+        p.setValueNotifyingHost (p.convertTo0to1 (c.start));
+
+        auto* valueBox = kvtest::childOfType<juce::Label> (typedInto.slider);
+        ASSERT_NE (nullptr, valueBox);
+
+        const auto text = juce::String::fromUTF8 (c.typedUtf8);
+        kvtest::GestureCounter gestures (p);
+        valueBox->setText (text, juce::sendNotificationSync);   // what Return in the box's editor does
+
+        const auto value = p.convertFrom0to1 (p.getValue());
+        EXPECT_NEAR (value, c.expected, 1.0e-4f * std::max (1.0f, std::abs (c.expected)))
+            << c.parameterId << " from " << c.start << ": \"" << text << "\"";
+        EXPECT_EQ (p.getCurrentValueAsText(), valueBox->getText()) << text;
+        EXPECT_EQ (gestures.begins, c.expected != c.start ? 1 : 0) << text;
+        EXPECT_EQ (gestures.ends, gestures.begins) << text;
+    }
+}
+
+// The box and the editor it opens for typing draw in the box's font: full-width digits typed on a
+// Japanese keyboard show, borrowed from Noto Sans JP.
+TEST_F (KnobTest, TheValueBoxDrawsFullWidthDigits)
+{
+    kvui::LookAndFeel kit (kvui::Colours::reverb, kvui::Colours::cream);
+    juce::Component page;
+    const kvui::ScopedLookAndFeel scope (page, kit);
+    page.setSize (104, 116);
+    page.addAndMakeVisible (knob);
+
+    auto* valueBox = kvtest::childOfType<juce::Label> (knob.slider);
+    ASSERT_NE (nullptr, valueBox);
+
+    const auto inkOf = [valueBox] (const char* utf8)
+    {
+        valueBox->setText (juce::String::fromUTF8 (utf8), juce::dontSendNotification);
+        const auto image = valueBox->createComponentSnapshot (valueBox->getLocalBounds(), false);
+        int ink = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 0x80 && image.getPixelAt (x, y).getBrightness() < 0.4f)
+                    ++ink;
+
+        return ink;
+    };
+
+    const auto five = inkOf ("5");
+    EXPECT_GT (five, 10);
+    EXPECT_GT (inkOf ("\xef\xbc\x91\xef\xbc\x92" "5"), five + 20);   // full-width 1 and 2, then 5
+
+    page.removeChildComponent (&knob);
+}
+
+TEST_F (KnobTest, TheWheelIsIgnored)
+{
     const auto before = knob.slider.getValue();
     juce::MouseWheelDetails wheel { 0.0f, 1.0f, false, false, false };
     knob.slider.mouseWheelMove (mouseEvent (knob.slider, { 52.0f, 48.0f }, { 52.0f, 48.0f }, {}), wheel);
