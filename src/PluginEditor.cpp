@@ -11,6 +11,7 @@
 #include "ui/Colours.h"
 #include "ui/ComponentProperties.h"
 #include "ui/Hints.h"
+#include "ui/KeyboardFocus.h"
 
 namespace
 {
@@ -71,6 +72,7 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
     buildExpandedBands();
     attachHints();
     buildPage();
+    applyFocusOrder();
 
     setResizable (true, true);
     setResizeLimits (760, 300, 2400, 1800);
@@ -224,6 +226,39 @@ void KorvaneNimbrelEditor::buildPage()
         showHint (currentHintId);
         repaint();
     };
+}
+
+void KorvaneNimbrelEditor::applyFocusOrder()
+{
+    // Tab reaches the page's own buttons, a click leaves the keyboard where it was (the kit's
+    // buttons do the same); knobs take the keyboard on a click too, for their keys.
+    for (auto& button : zoneButtons)
+        kvui::focusFromKeyboardOnly (button);
+
+    kvui::focusFromKeyboardOnly (resetButton);
+
+    // Band by band as the page reads, the left block of a band before the right one; within the
+    // top bar, the hint bar and the LFE segment their controls go left to right.
+    std::vector<juce::Component*> order { &topBar, &preDelayKnob, &decayKnob, &mixKnob };
+
+    for (auto& button : zoneButtons)
+        order.push_back (&button);
+
+    order.insert (order.end(), { &binauralToggle, &zoneLinkToggle, &resetButton, &guardToggle });
+
+    for (auto& zone : zones)
+    {
+        for (auto& knob : zone.knobs)
+            order.push_back (knob.get());
+
+        if (zone.link != nullptr)
+            order.push_back (zone.link.get());
+    }
+
+    order.insert (order.end(), { &roomSizeKnob, &erCrossfeedKnob, &lateCrossfeedKnob, &outputKnob,
+                                 &duckerToggle, &duckerThresholdKnob, &duckerDepthKnob, &duckerReleaseKnob,
+                                 &guardThresholdKnob, &maxDuckKnob, &lfeSegment, &hintBar });
+    kvui::setFocusOrder (order);
 }
 
 KorvaneNimbrelEditor::~KorvaneNimbrelEditor()

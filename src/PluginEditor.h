@@ -79,6 +79,7 @@ private:
     void buildZones();
     void attachHints();
     void buildPage();
+    void applyFocusOrder();
 
     std::array<juce::Component*, 11> expandedOnlyControls() noexcept;
     void paintPage (juce::Graphics&);

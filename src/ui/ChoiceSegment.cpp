@@ -1,6 +1,7 @@
 #include "ChoiceSegment.h"
 #include "ComponentProperties.h"
 #include "Hints.h"
+#include "KeyboardFocus.h"
 
 #include <cmath>
 
@@ -61,6 +62,7 @@ ChoiceSegment::ChoiceSegment (juce::AudioProcessorValueTreeState& state, const j
 
         // The lit segment is whatever the parameter says, never the click itself.
         button->setClickingTogglesState (false);
+        focusFromKeyboardOnly (*button);
         button->setTooltip (choice->getName (80) + kTooltipSeparator + names[i]);
         button->onClick = [this, i]
         {

@@ -3,6 +3,7 @@
 #include "ComponentProperties.h"
 #include "Fonts.h"
 #include "Hints.h"
+#include "KeyboardFocus.h"
 #include "LookAndFeel.h"
 
 namespace kvui
@@ -27,6 +28,8 @@ HintBar::HintBar()
     guideButton.setTooltip ("Show or hide the control guide.");
     guideButton.onClick = [this] { switchGuide(); };
 
+    focusFromKeyboardOnly (languageButton);
+    focusFromKeyboardOnly (guideButton);
     addAndMakeVisible (languageButton);
     addAndMakeVisible (guideButton);
 }

@@ -21,11 +21,19 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** The right-click menu: type a value, return to the default, then what the host offers for
+        the parameter where it has a menu of its own (a VST3 host's context menu). The items act
+        when chosen; the texts follow the guide's language. */
+    juce::PopupMenu createContextMenu();
+
     juce::String caption;
     Slider slider;
 
     /** Empty when the tree has no such parameter; the slider then keeps its own range and parser. */
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+
+    /** The bound parameter, or null. */
+    juce::RangedAudioParameter* const parameter;
 
     /** Height of the value box under the face, and of the caption strip under the slider. */
     static constexpr int valueBoxHeight = 21;

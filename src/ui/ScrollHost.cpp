@@ -10,6 +10,8 @@ ScrollPage::ScrollPage()
 {
     setOpaque (true);
     setFlatBackground (*this, Colours::cream);
+    setWantsKeyboardFocus (true);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 }
 
 ScrollPage::~ScrollPage() = default;
@@ -20,6 +22,11 @@ void ScrollPage::paint (juce::Graphics& g)
 
     if (painter)
         painter (g);
+}
+
+void ScrollPage::paintOverChildren (juce::Graphics& g)
+{
+    focusRing.paint (g);
 }
 
 //==============================================================================

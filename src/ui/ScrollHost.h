@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyboardFocus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -8,7 +10,10 @@ namespace kvui
 {
 
 /** The opaque page the editor's controls sit on; the owner's painter draws headers, rules and
-    live values over the cream fill.
+    live values over the cream fill, and the page rings the control that has the keyboard focus.
+
+    The page takes the keyboard focus itself when a click lands where no control takes it, so that
+    Tab then starts from the first control.
 */
 class ScrollPage : public juce::Component
 {
@@ -17,8 +22,11 @@ public:
     ~ScrollPage() override;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
 
     std::function<void (juce::Graphics&)> painter;
+
+    FocusRing focusRing { *this };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScrollPage)

@@ -1,6 +1,7 @@
 #include "Toggle.h"
 #include "ComponentProperties.h"
 #include "Hints.h"
+#include "KeyboardFocus.h"
 
 namespace kvui
 {
@@ -10,6 +11,7 @@ Toggle::Toggle (juce::AudioProcessorValueTreeState& state, const juce::String& p
     : juce::ToggleButton (buttonText)
 {
     setRole (*this, role);
+    focusFromKeyboardOnly (*this);
 
     auto* parameter = state.getParameter (parameterId);
 

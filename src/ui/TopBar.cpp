@@ -3,6 +3,7 @@
 #include "Colours.h"
 #include "ComponentProperties.h"
 #include "Fonts.h"
+#include "KeyboardFocus.h"
 #include "LookAndFeel.h"
 #include "Typography.h"
 
@@ -16,7 +17,10 @@ TopBar::TopBar()
     setRole (bButton, roles::ink);
 
     for (auto* button : { &aButton, &bButton, &copyButton, &detailButton })
+    {
+        focusFromKeyboardOnly (*button);
         addAndMakeVisible (button);
+    }
 }
 
 TopBar::~TopBar() = default;

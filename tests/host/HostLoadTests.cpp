@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HostedPlugin.h"
-#include "ScreenGrab.h"
+#include "../support/BareDisplay.h"
 #include "../ui/TypedValueCases.h"
 
 #include "ParameterTable.h"
@@ -138,7 +138,7 @@ TEST (HostLoad, Lv2BundleCarriesTheUri)
 int main (int argc, char** argv)
 {
     // Before the framework connects to the display and looks the atoms up.
-    kvnb::test::internWindowManagerAtoms();
+    kvtest::internWindowManagerAtoms();
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new HostEnvironment());
     return RUN_ALL_TESTS();

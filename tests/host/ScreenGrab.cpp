@@ -6,15 +6,6 @@
 namespace kvnb::test
 {
 
-void internWindowManagerAtoms()
-{
-    // Left open: the server forgets its atoms when its last client goes.
-    if (auto* display = XOpenDisplay (nullptr))
-        for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                            "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
-            XInternAtom (display, name, False);
-}
-
 std::vector<std::uint32_t> grabWindowPixels (unsigned long window, int x, int y, int width, int height)
 {
     std::vector<std::uint32_t> pixels;

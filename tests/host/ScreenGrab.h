@@ -5,10 +5,6 @@
 
 namespace kvnb::test
 {
-    /** The framework sets window-manager properties without checking their atoms exist, which a
-        bare X server without a window manager does not have yet: creates them. */
-    void internWindowManagerAtoms();
-
     /** The pixels (0xRRGGBB, row by row) of an area of a window as the X server shows it,
         child windows included; empty without a display. Kept apart from the tests so that
         the X11 headers' macros stay out of them. */

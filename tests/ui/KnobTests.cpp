@@ -1,5 +1,6 @@
 #include "ControlTestSupport.h"
 #include "ui/Colours.h"
+#include "ui/Hints.h"
 #include "ui/Knob.h"
 #include "ui/LookAndFeel.h"
 #include "ui/ScopedLookAndFeel.h"
@@ -265,4 +266,183 @@ TEST_F (KnobTest, TheValueBoxFollowsTheLookAndFeelOfTheParentItJoins)
     EXPECT_EQ (kvui::Colours::ink, valueBoxTextColour());
 
     page.removeChildComponent (&knob);
+}
+
+//==============================================================================
+namespace
+{
+    using KP = juce::KeyPress;
+
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+}
+
+// On a focused knob each key press is one step and one host gesture: 1 % of the travel for the
+// arrows, 0.1 % with Shift, 10 % for the page keys, the ends for Home and End, the default for Delete.
+TEST_F (KnobTest, KeysStepTheTravelEachAsOneGesture)
+{
+    struct Case { const char* id; float start; KP key; float expected; };
+
+    auto& decay = parameter ("masterReverbTime");
+    const auto decayAt = [&decay] (float travel) { return std::round (decay.convertFrom0to1 (travel) * 100.0f) / 100.0f; };
+
+    const Case cases[] =
+    {
+        { "dryWet", 50.0f, KP (KP::upKey), 51.0f },
+        { "dryWet", 50.0f, KP (KP::rightKey), 51.0f },
+        { "dryWet", 50.0f, KP (KP::downKey), 49.0f },
+        { "dryWet", 50.0f, KP (KP::leftKey), 49.0f },
+        { "dryWet", 50.0f, KP (KP::upKey, shift, 0), 50.1f },
+        { "dryWet", 50.0f, KP (KP::downKey, shift, 0), 49.9f },
+        { "dryWet", 50.0f, KP (KP::pageUpKey), 60.0f },
+        { "dryWet", 50.0f, KP (KP::pageDownKey), 40.0f },
+        { "dryWet", 95.0f, KP (KP::pageUpKey), 100.0f },
+        { "dryWet", 50.0f, KP (KP::homeKey), 0.0f },
+        { "dryWet", 50.0f, KP (KP::endKey), 100.0f },
+        { "dryWet", 50.0f, KP (KP::deleteKey), 35.0f },
+        { "dryWet", 50.0f, KP (KP::backspaceKey), 35.0f },
+        // Skewed: steps of the travel, not of the value.
+        { "masterReverbTime", 2.5f, KP (KP::upKey), decayAt (0.51f) },
+        { "masterReverbTime", 2.5f, KP (KP::pageDownKey), decayAt (0.4f) },
+        // A tenth of a percent is less than the room size's step: the step still moves by one.
+        { "roomSize", 1.0f, KP (KP::upKey, shift, 0), 1.01f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& p = parameter (c.id);
+        kvui::Knob focused (state, c.id, "Keys", {});
+        p.setValueNotifyingHost (p.convertTo0to1 (c.start));
+        ASSERT_NEAR (p.convertFrom0to1 (p.getValue()), c.start, 1.0e-4f);
+
+        kvtest::GestureCounter gestures (p);
+        EXPECT_TRUE (focused.slider.keyPressed (c.key)) << c.id << " " << c.key.getTextDescription();
+        EXPECT_NEAR (p.convertFrom0to1 (p.getValue()), c.expected, 1.0e-3f) << c.id << " " << c.key.getTextDescription();
+        EXPECT_EQ (1, gestures.begins) << c.id << " " << c.key.getTextDescription();
+        EXPECT_EQ (1, gestures.ends) << c.id << " " << c.key.getTextDescription();
+    }
+
+    // At the end nothing moves and nothing is sent; keys with Ctrl and Tab are not the knob's.
+    mix.setValueNotifyingHost (1.0f);
+    kvtest::GestureCounter gestures (mix);
+    EXPECT_TRUE (knob.slider.keyPressed (KP (KP::endKey)));
+    EXPECT_FALSE (knob.slider.keyPressed (KP (KP::upKey, ctrl, 0)));
+    EXPECT_FALSE (knob.slider.keyPressed (KP (KP::tabKey)));
+    EXPECT_EQ (0, gestures.begins);
+    EXPECT_FLOAT_EQ (1.0f, mix.getValue());
+
+    // A disabled knob takes no keys.
+    knob.slider.setEnabled (false);
+    EXPECT_FALSE (knob.slider.keyPressed (KP (KP::homeKey)));
+    EXPECT_FLOAT_EQ (1.0f, mix.getValue());
+}
+
+TEST_F (KnobTest, TakesTheKeyboardOnAClickAndOpensItsValueBoxOnReturn)
+{
+    EXPECT_TRUE (knob.slider.getWantsKeyboardFocus());
+    EXPECT_TRUE (knob.slider.getMouseClickGrabsKeyboardFocus());
+    EXPECT_TRUE (knob.slider.keyPressed (KP (KP::returnKey)));
+}
+
+//==============================================================================
+namespace
+{
+    /** A host that offers a menu of its own for a parameter, as a VST3 host's context menu does. */
+    struct HostWithMenu : juce::AudioProcessorEditorHostContext
+    {
+        struct Menu : juce::HostProvidedContextMenu
+        {
+            explicit Menu (HostWithMenu& h) : host (h) {}
+
+            juce::PopupMenu getEquivalentPopupMenu() const override
+            {
+                juce::PopupMenu menu;
+                // As a real host's items, they hold what they act on: the menu object goes first.
+                menu.addItem ("Show Automation", [shown = &host.automationShown] { ++*shown; });
+                menu.addItem ("Learn MIDI", [] {});
+                return menu;
+            }
+
+            void showNativeMenu (juce::Point<int>) const override {}
+
+            HostWithMenu& host;
+        };
+
+        std::unique_ptr<juce::HostProvidedContextMenu> getContextMenuForParameter (const juce::AudioProcessorParameter* p) const override
+        {
+            asked = p;
+            return std::make_unique<Menu> (const_cast<HostWithMenu&> (*this));
+        }
+
+        mutable const juce::AudioProcessorParameter* asked = nullptr;
+        int automationShown = 0;
+    };
+
+    struct PlainEditor : juce::AudioProcessorEditor
+    {
+        explicit PlainEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) {}
+    };
+
+    juce::StringArray itemTexts (const juce::PopupMenu& menu)
+    {
+        juce::StringArray texts;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            texts.add (it.getItem().isSeparator ? juce::String ("--") : it.getItem().text);
+
+        return texts;
+    }
+
+    void choose (const juce::PopupMenu& menu, const juce::String& text)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text == text && it.getItem().action != nullptr)
+                it.getItem().action();
+    }
+}
+
+// Right-click: type a value, back to the default (one gesture), and the host's own items for the
+// parameter where the host has a menu; the press itself moves nothing.
+TEST_F (KnobTest, RightClickOffersTypingTheDefaultAndTheHostsOwnMenu)
+{
+    const juce::StringArray ours { juce::String::fromUTF8 ("Type a value\xe2\x80\xa6"), "Reset to default" };
+    EXPECT_EQ (itemTexts (knob.createContextMenu()), ours);
+
+    PlainEditor editor (processor);
+    HostWithMenu host;
+    editor.setHostContext (&host);
+    editor.addAndMakeVisible (knob);
+
+    auto menu = knob.createContextMenu();
+    EXPECT_EQ (itemTexts (menu), juce::StringArray (ours[0], ours[1], "--", "Show Automation", "Learn MIDI"));
+    EXPECT_EQ (host.asked, &mix);
+
+    choose (menu, "Show Automation");
+    EXPECT_EQ (1, host.automationShown);
+
+    mix.setValueNotifyingHost (0.9f);
+    kvtest::GestureCounter gestures (mix);
+    choose (menu, "Reset to default");
+    EXPECT_NEAR (35.0f, mix.convertFrom0to1 (mix.getValue()), 1.0e-4f);
+    EXPECT_EQ (1, gestures.begins);
+    EXPECT_EQ (1, gestures.ends);
+
+    // The guide's language names our items.
+    kvui::guideJapanese() = true;
+    EXPECT_EQ (itemTexts (knob.createContextMenu()).joinIntoString ("|"),
+               juce::String::fromUTF8 ("値を入力…|初期値に戻す|--|Show Automation|Learn MIDI"));
+    kvui::guideJapanese() = false;
+
+    // A right-click drag opens the menu instead of turning the knob.
+    int menusOpened = 0;
+    knob.slider.onContextMenu = [&menusOpened] (const juce::MouseEvent&) { ++menusOpened; };
+    mix.setValueNotifyingHost (0.5f);
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    drag (0.0f, -100.0f, right);
+    release();
+    EXPECT_EQ (1, menusOpened);
+    EXPECT_FLOAT_EQ (0.5f, mix.getValue());
+
+    editor.removeChildComponent (&knob);
+    editor.setHostContext (nullptr);
 }
