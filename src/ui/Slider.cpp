@@ -127,7 +127,7 @@ bool Slider::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if (plain && code == juce::KeyPress::returnKey && isTextBoxEditable())
+    if (plain && code == juce::KeyPress::returnKey && isTextBoxEditable() && isShowing())
     {
         showTextBox();
         return true;

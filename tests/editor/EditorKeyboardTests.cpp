@@ -171,6 +171,17 @@ TEST_F (EditorKeyboard, TheFocusRingShowsInTheAccentWhileTheKeyboardIsInUse)
     EXPECT_NEAR (parameterValue ("dryWet"), before + 1.0f, 1.0e-3f);
     EXPECT_EQ (4, ringPointsInAccent (mix->slider));
 
+    // Return opens the value box for typing; Return there applies the text, as the parameter reads it.
+    EXPECT_TRUE (press (KP (KP::returnKey)));
+    auto* valueBox = all<juce::Label> (mix->slider).getFirst();
+    ASSERT_NE (nullptr, valueBox);
+    ASSERT_NE (nullptr, valueBox->getCurrentTextEditor());
+    valueBox->getCurrentTextEditor()->setText (juce::String::fromUTF8 ("\xef\xbc\x92\xef\xbc\x95,5 %"));   // full-width 25, a comma
+    valueBox->getCurrentTextEditor()->keyPressed (KP (KP::returnKey));
+    tick (20);   // the editor posts its Return
+    EXPECT_NEAR (parameterValue ("dryWet"), 25.5f, 1.0e-3f);
+    mix->slider.grabKeyboardFocus();
+
     // The next control takes the ring; the knob's own pixels are its own again.
     press (KP (KP::tabKey));
     EXPECT_EQ (0, ringPointsInAccent (mix->slider));

@@ -337,11 +337,10 @@ TEST_F (KnobTest, KeysStepTheTravelEachAsOneGesture)
     EXPECT_FLOAT_EQ (1.0f, mix.getValue());
 }
 
-TEST_F (KnobTest, TakesTheKeyboardOnAClickAndOpensItsValueBoxOnReturn)
+TEST_F (KnobTest, TakesTheKeyboardOnAClickForItsKeys)
 {
     EXPECT_TRUE (knob.slider.getWantsKeyboardFocus());
     EXPECT_TRUE (knob.slider.getMouseClickGrabsKeyboardFocus());
-    EXPECT_TRUE (knob.slider.keyPressed (KP (KP::returnKey)));
 }
 
 //==============================================================================
