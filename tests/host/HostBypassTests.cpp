@@ -188,3 +188,73 @@ TEST_P (HostBypass, TheWindowShowsTheHostsBypass)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostBypass, testing::Values (Format::vst3, Format::lv2), nameOf);
+
+namespace
+{
+    /** A VST3 session as the earlier build saved it with the wrapper's own bypass on: the processor's
+        state, then the wrapper's private data section holding that bypass. */
+    juce::MemoryBlock withEarlierWrappersBypassOn (const juce::MemoryBlock& hostState)
+    {
+        auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+
+        if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
+            return {};
+
+        juce::MemoryBlock component;
+        component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText());
+
+        // Today's section ends the state: a zero, the (empty) private data, its size, the mark.
+        const juce::String mark ("JUCEPrivateData");
+        const auto tail = sizeof (juce::int64) * 2 + (size_t) mark.length();
+
+        const auto* bytes = static_cast<const char*> (component.getData());
+
+        if (component.getSize() < tail
+             || juce::String (bytes + component.getSize() - (size_t) mark.length(), (size_t) mark.length()) != mark)
+            return {};
+
+        juce::MemoryOutputStream rebuilt;
+        rebuilt.write (component.getData(), component.getSize() - tail);
+
+        juce::MemoryOutputStream privateData;
+        juce::ValueTree wrapperData (mark);
+        wrapperData.setProperty ("Bypass", true, nullptr);
+        wrapperData.writeToStream (privateData);
+
+        rebuilt.writeInt64 (0);
+        rebuilt.write (privateData.getData(), privateData.getDataSize());
+        rebuilt.writeInt64 ((juce::int64) privateData.getDataSize());
+        rebuilt << mark;
+
+        head->getChildByName ("IComponent")->deleteAllTextElements();
+        head->getChildByName ("IComponent")->addTextElement (rebuilt.getMemoryBlock().toBase64Encoding());
+
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (*head, state);
+        return state;
+    }
+}
+
+// Such a session reopens with its settings and un-bypassed: that bypass lived in the wrapper's own
+// data, which the wrapper reads only when the processor names no bypass parameter.
+TEST (HostBypassState, AVst3SessionSavedWithTheWrappersBypassOnReopensWithItsSettingsUnbypassed)
+{
+    auto saving = load (Format::vst3);
+    ASSERT_NE (saving.instance, nullptr);
+    auto* mix = parameterNamed (*saving.instance, "Dry/Wet");
+    ASSERT_NE (mix, nullptr);
+    mix->setValueNotifyingHost (0.77f);
+
+    juce::MemoryBlock saved;
+    saving.instance->getStateInformation (saved);
+    const auto earlier = withEarlierWrappersBypassOn (saved);
+    ASSERT_GT (earlier.getSize(), 0u);
+
+    auto reopened = load (Format::vst3);
+    ASSERT_NE (reopened.instance, nullptr);
+    reopened.instance->setStateInformation (earlier.getData(), (int) earlier.getSize());
+
+    EXPECT_NEAR (parameterNamed (*reopened.instance, "Dry/Wet")->getValue(), 0.77f, 1.0e-4f);
+    EXPECT_EQ (reopened.instance->getBypassParameter()->getValue(), 0.0f);
+    EXPECT_EQ (parameterNamed (*reopened.instance, "Internal Bypass")->getValue(), 0.0f);
+}
