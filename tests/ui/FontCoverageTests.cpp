@@ -278,3 +278,30 @@ TEST (FontCoverage, TheCheckSeesAMissingCharacter)
     EXPECT_EQ (1u, missing.count (0x306E));
     EXPECT_EQ (0u, missing.count ('L'));
 }
+
+// What a Japanese or European keyboard types into a value box draws there: from the grotesque
+// where it has the character, otherwise from Noto Sans JP of the same weight.
+TEST (FontCoverage, TypedFormsTheValueBoxesReadAreInTheFacesThatDrawThem)
+{
+    juce::String typed;
+
+    for (juce::juce_wchar c = 0xFF01; c <= 0xFF5E; ++c)   // full-width ASCII forms
+        typed += juce::String::charToString (c);
+
+    for (juce::juce_wchar c : { 0x2013, 0x2014, 0x2015, 0x2212, 0x221E, 0x3002, 0x30FC, 0x3000 })
+        typed += juce::String::charToString (c);
+
+    for (const auto& [grotesk, sans] : { std::pair ("SpaceGroteskMedium_ttf", "NotoSansJPRegular_ttf"),
+                                         std::pair ("SpaceGroteskBold_ttf", "NotoSansJPBold_ttf") })
+    {
+        const auto groteskFile = mapOf (grotesk);
+        const auto sansFile = mapOf (sans);
+        juce::String missing;
+
+        for (auto p = typed.getCharPointer(); ! p.isEmpty(); ++p)
+            if (! groteskFile.contains (*p) && ! sansFile.contains (*p))
+                missing += juce::String::charToString (*p);
+
+        EXPECT_TRUE (missing.isEmpty()) << grotesk << " and " << sans << " lack: " << missing;
+    }
+}
