@@ -28,8 +28,12 @@ namespace kvtest
         if (openDisplay == nullptr || internAtom == nullptr)
             return false;
 
-        // Left open: the server forgets its atoms when its last client goes.
-        auto* display = openDisplay (nullptr);
+        // Left open, and held here so leak checks see it kept: the server forgets its atoms
+        // when its last client goes.
+        static void* display = nullptr;
+
+        if (display == nullptr)
+            display = openDisplay (nullptr);
 
         if (display == nullptr)
             return false;
