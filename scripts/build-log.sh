@@ -104,6 +104,11 @@ kvnb_build_quietly()
         return 1
     fi
 
+    # A warning of the project's own CMake code says something about this build.
+    if grep -Eq '^CMake (Warning|Deprecation Warning)' "$log"; then
+        kvnb_messages "$log" 40
+    fi
+
     if ! kvnb_logged "$log" cmake --build "$build_dir" "${build[@]}"; then
         echo "$label: the build failed:" >&2
         kvnb_messages "$log" >&2
