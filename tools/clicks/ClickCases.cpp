@@ -66,6 +66,9 @@ StepFigures measureClickCase (const juce::String& vst3Bundle, const ClickCase& c
     settings.numBlocks = kStepRenderBlocks;
     settings.onsetSample = kStepToneOnset;
 
+    for (const auto& change : c.there)
+        settings.realTime = settings.realTime || change.name == "Preset";
+
     juce::VST3PluginFormat format;
     auto plugin = loadOn714 (format, vst3Bundle, settings, error);
 

@@ -135,7 +135,7 @@ Recording renderTone (juce::AudioPluginInstance& plugin, const ToneRender& setti
             if (! apply (plugin, next->changes, error))
                 return {};
 
-            if (pacedSince == Clock::time_point {})
+            if (settings.realTime && pacedSince == Clock::time_point {})
                 pacedSince = Clock::now();
         }
 

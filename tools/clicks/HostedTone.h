@@ -35,6 +35,11 @@ struct ToneRender
     long onsetSample = 0;
     double frequencyHz = 440.0;
     float amplitude = 0.5f;
+
+    // From the first change on, the blocks keep real time, so the plug-in's own message
+    // thread (its preset logic, which finishes a preset switch) runs beside them as beside
+    // a live host. Other changes reach the sound in the block they arrive with.
+    bool realTime = false;
 };
 
 /** Loads the first plug-in of a VST3 bundle with 7.1.4 on both buses, as a host that
@@ -47,9 +52,7 @@ std::vector<ParameterChange> currentValues (juce::AudioPluginInstance& plugin, c
                                             juce::String& error);
 
 /** Plays the tone through the plug-in: start values handed over before prepareToPlay,
-    then each block's changes just before it. From the first change on, the blocks keep
-    real time, so the plug-in's own message thread (its preset logic, which finishes a
-    preset switch) runs beside them as beside a live host. Returns the output. */
+    then each block's changes just before it. Returns the output. */
 Recording renderTone (juce::AudioPluginInstance& plugin, const ToneRender& settings,
                       const std::vector<ParameterChange>& startValues, const std::vector<BlockChanges>& schedule,
                       juce::String& error);
