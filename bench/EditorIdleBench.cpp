@@ -1,6 +1,7 @@
 // The editor's idle cost on the message thread: one timer tick with moving meter values on the
 // expanded 7.1.4 page, and the repaint of what that tick marked dirty, painted the way the window
-// would paint it, at 1 and 2 device pixels per unit.
+// would paint it, at 1 and 2 device pixels per unit; and at the user's window scale of 200 % on a
+// screen of one device pixel per unit, the same pixels reached through the page's transform.
 //
 //   build/bench/KorvaneNimbrelUiBench --benchmark_filter=EditorTick
 //
@@ -9,6 +10,7 @@
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "editor/UiScale.h"
 #include "editor/WindowSize.h"
 
 #include <benchmark/benchmark.h>
@@ -35,10 +37,11 @@ namespace
     class IdleEditor
     {
     public:
-        IdleEditor()
+        explicit IdleEditor (int uiScalePercent = 100)
         {
             processor.setUiExpanded (true);
             editor.reset (processor.createEditorIfNeeded());
+            dynamic_cast<KorvaneNimbrelEditor&> (*editor).setUiScale (uiScalePercent);
             editor->setVisible (true);
 
             dirty = new DirtyRegion();
@@ -130,8 +133,11 @@ namespace
             return const_cast<kvnb::MeterValues&> (processor.getMeterValues());
         }
 
-        // A screen large enough for the whole expanded page.
-        kvedit::ScopedUserAreaOverride screen { [] { return std::optional<juce::Rectangle<int>> ({ 0, 0, 2560, 1440 }); } };
+        // A screen large enough for the whole expanded page at twice its size, and a scale setting
+        // of the benchmark's own.
+        kvedit::ScopedUserAreaOverride screen { [] { return std::optional<juce::Rectangle<int>> ({ 0, 0, 3840, 2160 }); } };
+        juce::TemporaryFile scaleFile;
+        kvedit::ScopedUiScaleFile scaleSetting { scaleFile.getFile() };
         KorvaneNimbrelProcessor processor;
         std::unique_ptr<juce::AudioProcessorEditor> editor;
         DirtyRegion* dirty = nullptr;   // owned by the editor
@@ -159,6 +165,23 @@ namespace
         state.counters["dirtyArea"] = pixels / (double) juce::jmax ((benchmark::IterationCount) 1, state.iterations());
     }
 
+    // The window scale setting at 200 %, painted at one device pixel per screen pixel.
+    void EditorTickAtUiScale (benchmark::State& state)
+    {
+        IdleEditor idle ((int) state.range (0));
+        double pixels = 0.0;
+
+        for (auto _ : state)
+        {
+            idle.tick();
+            pixels += idle.paintDirty (1.0f);
+        }
+
+        state.counters["windowW"] = idle.component().getWidth();
+        state.counters["windowH"] = idle.component().getHeight();
+        state.counters["dirtyArea"] = pixels / (double) juce::jmax ((benchmark::IterationCount) 1, state.iterations());
+    }
+
     // For comparison: the whole window painted once.
     void EditorWholeWindow (benchmark::State& state)
     {
@@ -174,4 +197,5 @@ namespace
 }
 
 BENCHMARK (EditorTick)->Arg (1)->Arg (2)->ArgName ("scale")->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (EditorTickAtUiScale)->Arg (200)->ArgName ("percent")->Unit (benchmark::kMillisecond)->MinTime (2.0);
 BENCHMARK (EditorWholeWindow)->Arg (1)->Arg (2)->ArgName ("scale")->Unit (benchmark::kMillisecond)->MinTime (2.0);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders the README's pictures of the plug-in window (compact and expanded, 1:1) into docs/images.
+# Renders the README's pictures of the plug-in window (compact and expanded, at the 200 % window
+# scale) into docs/images.
 # Builds the gallery first if needed; needs no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."

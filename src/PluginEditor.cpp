@@ -74,9 +74,15 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
     buildPage();
     applyFocusOrder();
 
+    // The page is drawn at the user's scale through the scroll host's transform, which the
+    // framework renders at the screen's resolution; a host's own content scale applies on top.
+    auto& scaleSetting = kvedit::UiScaleSetting::get();
+    scaleSetting.reload();
+    scaleSetting.addListener (this);
+
     setResizable (true, true);
-    setResizeLimits (760, 300, 2400, 1800);
     setOpaque (true);
+    applyUiScale (scaleSetting.getPercent());
     setExpanded (processor.isUiExpanded());
     refreshHintTooltips();
     startTimer (50);
@@ -176,6 +182,9 @@ void KorvaneNimbrelEditor::buildExpandedBands()
 
 void KorvaneNimbrelEditor::attachHints()
 {
+    attachHint (brandPanel, "act:scale");
+    brandPanel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
     attachHint (presetBox, "act:preset");
     attachHint (bypassToggle, "act:bypass");
     attachHint (topBar.aButton, "act:a");
@@ -216,6 +225,7 @@ void KorvaneNimbrelEditor::buildPage()
         scrollHost.page.addChildComponent (getChildComponent (0));
 
     scrollHost.page.painter = [this] (juce::Graphics& g) { paintPage (g); };
+    scrollHost.page.addMouseListener (this, false);
     addAndMakeVisible (scrollHost);
 
     hintBar.idleEn = "Hover any control to read what it does.";
@@ -263,6 +273,8 @@ void KorvaneNimbrelEditor::applyFocusOrder()
 
 KorvaneNimbrelEditor::~KorvaneNimbrelEditor()
 {
+    kvedit::UiScaleSetting::get().removeListener (this);
+
     // The scoped look and feel lets go of the editor after every child has gone.
     stopTimer();
 }
@@ -358,16 +370,114 @@ void KorvaneNimbrelEditor::setExpanded (bool shouldBeExpanded)
     contentHeight = expanded ? kvedit::expandedContentHeight : kvedit::compactContentHeight;
     layout = kvedit::PageLayout::forContent (contentWidth, contentHeight);
 
-    const auto window = kvedit::windowSizeFor (contentWidth, contentHeight, kvedit::primaryDisplayUserArea());
+    sizeWindowForPage();
+    keepStandaloneWindowOnScreen();
+}
+
+void KorvaneNimbrelEditor::sizeWindowForPage()
+{
+    // A host that scales the editor itself shows it that much larger on the screen.
+    auto screen = kvedit::primaryDisplayUserArea();
+    const auto hostScale = std::sqrt (std::abs (getTransform().getDeterminant()));
+
+    if (screen.has_value() && hostScale > 0.0f)
+        screen = (screen->toFloat() / hostScale).toNearestInt();
+
+    const auto window = kvedit::windowSizeFor (contentWidth, contentHeight, screen, uiScale());
     setSize (window.getWidth(), window.getHeight());
 
     resized();
     repaint();
 }
 
+void KorvaneNimbrelEditor::keepStandaloneWindowOnScreen()
+{
+    // In a host the window is the host's to place; alone, a window that grew past the screen's
+    // edge moves back inside it.
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    auto* window = getTopLevelComponent();
+
+    if (window == this || ! window->isOnDesktop())
+        return;
+
+    auto frame = juce::BorderSize<int>();
+
+    if (auto* peer = window->getPeer())
+        if (const auto known = peer->getFrameSizeIfPresent())
+            frame = *known;
+
+    const auto bounds = frame.addedTo (window->getScreenBounds());
+
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
+    {
+        const auto inside = bounds.constrainedWithin (display->userArea);
+
+        if (inside != bounds)
+            window->setTopLeftPosition (window->getPosition() + (inside.getPosition() - bounds.getPosition()));
+    }
+}
+
+void KorvaneNimbrelEditor::setUiScale (int percent)
+{
+    // Every open window of the plug-in, this one among them, hears the change.
+    kvedit::UiScaleSetting::get().setPercent (percent);
+}
+
+void KorvaneNimbrelEditor::uiScaleChanged (int percent)
+{
+    applyUiScale (percent);
+    keepStandaloneWindowOnScreen();
+}
+
+void KorvaneNimbrelEditor::applyUiScale (int percent)
+{
+    uiScalePercent = kvedit::nearestUiScalePercent (percent);
+    const auto scale = uiScale();
+    scrollHost.setTransform (juce::AffineTransform::scale (scale));
+
+    // The limits are in the window's own units, so they grow with the page.
+    setResizeLimits (juce::roundToInt (kvedit::minimumWindowWidth * scale), juce::roundToInt (kvedit::minimumWindowHeight * scale),
+                     juce::roundToInt (kvedit::maximumWindowWidth * scale), juce::roundToInt (kvedit::maximumWindowHeight * scale));
+    sizeWindowForPage();
+}
+
+juce::PopupMenu KorvaneNimbrelEditor::createUiScaleMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader (hintBar.japanese ? juce::String::fromUTF8 ("ウィンドウの表示倍率") : juce::String ("Window scale"));
+
+    for (auto percent : kvedit::kUiScalePercents)
+        menu.addItem (percent, juce::String (percent) + " %", true, percent == uiScalePercent);
+
+    return menu;
+}
+
+void KorvaneNimbrelEditor::mouseDown (const juce::MouseEvent& e)
+{
+    // The knobs keep their own right-click; only the brand panel and the bare page open this.
+    const auto onBrand = e.eventComponent == &brandPanel;
+    const auto onPage = e.eventComponent == &scrollHost.page && e.mods.isPopupMenu();
+
+    if (! onBrand && ! onPage)
+        return;
+
+    juce::Component::SafePointer<KorvaneNimbrelEditor> safeThis (this);
+
+    createUiScaleMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (e.eventComponent).withMousePosition(),
+                                       [safeThis] (int result)
+                                       {
+                                           if (safeThis != nullptr && result > 0)
+                                               safeThis->setUiScale (result);
+                                       });
+}
+
 void KorvaneNimbrelEditor::resized()
 {
-    scrollHost.setBounds (getLocalBounds());
+    // The scroll host covers the window in the page's own units, scaled up by its transform.
+    const auto scale = uiScale();
+    scrollHost.setBounds (0, 0, (int) std::ceil ((float) getWidth() / scale), (int) std::ceil ((float) getHeight() / scale));
     scrollHost.setContentSize (contentWidth, contentHeight);
 
     const auto& l = layout;

@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 #include "editor/MeterSnapshot.h"
 #include "editor/PageLayout.h"
+#include "editor/UiScale.h"
 #include "ui/BarMeter.h"
 #include "ui/BrandPanel.h"
 #include "ui/ChoiceSegment.h"
@@ -26,7 +27,8 @@
     in its expanded form.
 */
 class KorvaneNimbrelEditor : public juce::AudioProcessorEditor,
-                             private juce::Timer
+                             private juce::Timer,
+                             private kvedit::UiScaleSetting::Listener
 {
 public:
     explicit KorvaneNimbrelEditor (KorvaneNimbrelProcessor&);
@@ -57,6 +59,16 @@ public:
 
     void mouseEnter (const juce::MouseEvent&) override;
 
+    /** A click on the brand panel or a right-click on the page's background opens the scale menu. */
+    void mouseDown (const juce::MouseEvent&) override;
+
+    /** Sets the user's window scale (75 to 200 %) for every window of the plug-in and stores it. */
+    void setUiScale (int percent);
+    int getUiScale() const noexcept                    { return uiScalePercent; }
+
+    /** The window scale menu, the current scale ticked; an item's result is its percentage. */
+    juce::PopupMenu createUiScaleMenu() const;
+
     /** Copies the published meter values and brings readouts, meters, status and buttons up to date. */
     void refreshMeters();
 
@@ -84,6 +96,12 @@ private:
     std::array<juce::Component*, 11> expandedOnlyControls() noexcept;
     void paintPage (juce::Graphics&);
     void showLayoutTexts();
+
+    void uiScaleChanged (int percent) override;
+    void applyUiScale (int percent);
+    float uiScale() const noexcept                     { return (float) uiScalePercent / 100.0f; }
+    void sizeWindowForPage();
+    void keepStandaloneWindowOnScreen();
     void resetMeters();
 
     KorvaneNimbrelProcessor& processor;
@@ -122,6 +140,7 @@ private:
 
     bool expanded = false;
     int selectedZone = 0;
+    int uiScalePercent = 100;
     kvedit::MeterSnapshot snapshot;
     int textsLayoutIndex = kvedit::MeterSnapshot().layoutIndex;    // the layout the zone texts name
 

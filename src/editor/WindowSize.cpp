@@ -13,14 +13,17 @@ namespace
 }
 
 juce::Rectangle<int> windowSizeFor (int contentWidth, int contentHeight,
-                                    std::optional<juce::Rectangle<int>> userArea)
+                                    std::optional<juce::Rectangle<int>> userArea, float scale)
 {
-    if (! userArea.has_value())
-        return { contentWidth, contentHeight };
+    const auto width = juce::roundToInt ((float) contentWidth * scale);
+    const auto height = juce::roundToInt ((float) contentHeight * scale);
 
-    // 808 - 48 and 396 - 96 are the smallest window the editor allows.
-    return { juce::jmin (contentWidth, juce::jmax (userArea->getWidth(), 808) - 48),
-             juce::jmin (contentHeight, juce::jmax (userArea->getHeight(), 396) - 96) };
+    if (! userArea.has_value())
+        return { width, height };
+
+    // The margins leave room for the host's own frame and the task bar.
+    return { juce::jmin (width, juce::jmax (userArea->getWidth() - 48, juce::roundToInt (minimumWindowWidth * scale))),
+             juce::jmin (height, juce::jmax (userArea->getHeight() - 96, juce::roundToInt (minimumWindowHeight * scale))) };
 }
 
 std::optional<juce::Rectangle<int>> primaryDisplayUserArea()

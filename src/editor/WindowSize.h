@@ -12,12 +12,17 @@ namespace kvedit
 constexpr int compactContentWidth = 1060, compactContentHeight = 462;
 constexpr int expandedContentWidth = 1320, expandedContentHeight = 852;
 
-/** The window for a page of that size on a screen whose free area (without menu and task bars)
-    is the given one: the page itself where it fits, else the screen less a margin, never below
-    760 × 300. With no screen known the page size itself.
+/** The smallest and largest window, at a scale of 1. */
+constexpr int minimumWindowWidth = 760, minimumWindowHeight = 300;
+constexpr int maximumWindowWidth = 2400, maximumWindowHeight = 1800;
+
+/** The window for a page of that size drawn at the scale, on a screen whose free area (without
+    menu and task bars) is the given one: the scaled page itself where it fits, else the screen
+    less a margin, never below the smallest window at that scale. With no screen known the scaled
+    page itself. Sizes are in the screen's units.
 */
 juce::Rectangle<int> windowSizeFor (int contentWidth, int contentHeight,
-                                    std::optional<juce::Rectangle<int>> userArea);
+                                    std::optional<juce::Rectangle<int>> userArea, float scale = 1.0f);
 
 /** Where the window size rule learns the screen it opens on. */
 using UserAreaSource = std::function<std::optional<juce::Rectangle<int>>()>;

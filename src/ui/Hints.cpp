@@ -16,6 +16,7 @@ const HintRecord kNimbrelHints[] =
     { "act:reset", "Clear the peak holds and the C80 history. Processing is not affected.", "ピークホールドと C80 の履歴を消します。音の処理には影響しません。" },
     { "act:lang", "Switch the guide and the tooltips between English and Japanese.", "説明とツールチップの言語を英語／日本語で切り替えます。" },
     { "act:guide", "Turn the control guide on or off.", "コントロール説明の表示をオン／オフします。" },
+    { "act:scale", "Window scale: click here, or right-click the page, to draw every window of the plug-in at 75 to 200 %.", "ウィンドウの表示倍率：ここをクリックするかページを右クリックして、すべてのウィンドウを 75〜200 % で表示します。" },
     { "act:zone0", "Opens the FRONT (L/C/R) zone detail.", "フロント（L/C/R）ゾーンの詳細を開きます。" },
     { "act:zone1", "Opens the SURROUND (Lss/Rss) zone detail.", "サラウンド（Lss/Rss）ゾーンの詳細を開きます。" },
     { "act:zone2", "Opens the REAR (Lrs/Rrs) zone detail.", "リア（Lrs/Rrs）ゾーンの詳細を開きます。" },

@@ -2,6 +2,7 @@
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "editor/UiScale.h"
 #include "editor/WindowSize.h"
 #include "ui/ComponentProperties.h"
 
@@ -101,6 +102,8 @@ protected:
 
     juce::ScopedJuceInitialiser_GUI juceInit;
     kvedit::ScopedUserAreaOverride screen { [this] { return userArea; } };
+    juce::TemporaryFile scaleFile;                                  // the user's own scale stays untouched
+    kvedit::ScopedUiScaleFile scaleSetting { scaleFile.getFile() };
     Area userArea = juce::Rectangle<int> (0, 0, 1280, 800);
     KorvaneNimbrelProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;

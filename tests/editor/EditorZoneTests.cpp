@@ -3,7 +3,6 @@
 #include "ui/HintBar.h"
 #include "ui/Hints.h"
 
-#include <algorithm>
 
 namespace
 {
@@ -124,7 +123,12 @@ TEST (ZoneTexts, HintsNameTheSpeakersAndADisabledZoneSaysWhy)
     for (int zone = 0; zone < 4; ++zone)
     {
         const auto id = "act:zone" + juce::String (zone);
-        const auto row = std::find_if (kvui::kNimbrelHints, kvui::kNimbrelHints + 31, [&id] (auto& r) { return id == r.id; });
+        auto* row = kvui::kNimbrelHints;
+
+        while (row->id != nullptr && id != row->id)
+            ++row;
+
+        ASSERT_NE (nullptr, row->id) << id;
         juce::String en, ja;
         ASSERT_TRUE (kvui::hintFor (id, kvedit::zoneSpeakersForHints (5), en, ja));
         EXPECT_EQ (juce::String::fromUTF8 (row->en), en);

@@ -159,6 +159,14 @@ namespace
                 std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
                 EXPECT_NE (nullptr, dynamic_cast<KorvaneNimbrelEditor*> (editor.get()));
                 collectComponentTexts (*editor, texts);
+
+                if (auto* ours = dynamic_cast<KorvaneNimbrelEditor*> (editor.get()))
+                {
+                    const auto menu = ours->createUiScaleMenu();
+
+                    for (juce::PopupMenu::MenuItemIterator item (menu); item.next();)
+                        texts.sans.add (item.getItem().text);
+                }
                 processor.editorBeingDeleted (editor.get());
             }
         }

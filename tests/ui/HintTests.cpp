@@ -22,7 +22,7 @@ TEST (Hints, EveryTableRowIsFoundExactly)
         EXPECT_FALSE (ja.isEmpty());
     }
 
-    EXPECT_EQ (31, rows);
+    EXPECT_EQ (32, rows);
     EXPECT_EQ (nullptr, kvui::kNimbrelHints[rows].en);
     EXPECT_EQ (nullptr, kvui::kNimbrelHints[rows].ja);
 

@@ -1,6 +1,7 @@
 // The whole plug-in window in the states a user meets: each zone open on 7.1.4, the layouts
 // that lack zones, the clarity guard at work, bypass with the binaural fold-down, the Japanese
-// guide. The "window" section is the pair of pictures the README shows.
+// guide. The "window" section is the pair of pictures the README shows, at the 200 % window
+// scale; "scale" shows the other scales a user can choose.
 
 #include "Gallery.h"
 
@@ -32,7 +33,7 @@ namespace
     class Window
     {
     public:
-        Window (bool expanded, const Meters& meters)
+        Window (bool expanded, const Meters& meters, int uiScalePercent = 100)
         {
             auto& values = const_cast<kvnb::MeterValues&> (processor.getMeterValues());
             values.layoutIndex.store (meters.layout);
@@ -50,6 +51,7 @@ namespace
             processor.setUiExpanded (expanded);
             editor.reset (dynamic_cast<KorvaneNimbrelEditor*> (processor.createEditorIfNeeded()));
             jassert (editor != nullptr);
+            editor->setUiScale (uiScalePercent);
             refresh();
         }
 
@@ -69,14 +71,21 @@ namespace
 
         void shoot (Gallery& g, const juce::String& name)
         {
-            g.save (name, editor->createComponentSnapshot (editor->getLocalBounds(), true, g.scale));
+            shootAt (g, name, g.scale);
+        }
+
+        /** One image pixel per screen pixel of a screen that many times as dense. */
+        void shootAt (Gallery& g, const juce::String& name, float deviceScale)
+        {
+            g.save (name, editor->createComponentSnapshot (editor->getLocalBounds(), true, deviceScale));
         }
 
         KorvaneNimbrelEditor& operator*()   { return *editor; }
         KorvaneNimbrelEditor* operator->()  { return editor.get(); }
 
     private:
-        kvedit::ScopedUserAreaOverride screen { [] { return std::optional<juce::Rectangle<int>> ({ 0, 0, 2560, 1440 }); } };
+        // A screen that fits the expanded page at twice its size.
+        kvedit::ScopedUserAreaOverride screen { [] { return std::optional<juce::Rectangle<int>> ({ 0, 0, 3840, 2160 }); } };
         KorvaneNimbrelProcessor processor;
         std::unique_ptr<KorvaneNimbrelEditor> editor;
     };
@@ -162,14 +171,32 @@ namespace
     const gallery::Section editorSection ("editor", editorStates);
 
     //==============================================================================
+    // The README's pictures: the window with the scale setting at 200 %, one image pixel per
+    // screen pixel, as on a dense screen (whatever --scale says).
     void readmeWindows (Gallery& g)
     {
         for (const auto expandedForm : { false, true })
         {
-            Window w (expandedForm, {});
-            w.shoot (g, expandedForm ? "expanded" : "compact");
+            Window w (expandedForm, {}, 200);
+            w.shootAt (g, expandedForm ? "expanded" : "compact", 1.0f);
         }
     }
 
     const gallery::Section windowSection ("window", readmeWindows);
+
+    // The other scales a user can choose, drawn afresh at each (one image pixel per screen pixel).
+    void scaledWindows (Gallery& g)
+    {
+        for (const auto percent : { 75, 125, 150 })
+        {
+            Window compact (false, {}, percent);
+            compact.shootAt (g, "compact-" + juce::String (percent), 1.0f);
+        }
+
+        Window expanded (true, {}, 150);
+        expanded->selectZone (1);
+        expanded.shootAt (g, "expanded-150-surround", 1.0f);
+    }
+
+    const gallery::Section scaleSection ("scale", scaledWindows);
 }

@@ -7,6 +7,7 @@
 
 #include "Gallery.h"
 #include "NumberScanner.h"
+#include "editor/UiScale.h"
 
 #include <iostream>
 
@@ -40,6 +41,10 @@ int main (int argc, char* argv[])
         else
             output = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
     }
+
+    // The windows are drawn at the scales the gallery asks for; the user's own setting stays alone.
+    juce::TemporaryFile scaleFile;
+    kvedit::ScopedUiScaleFile scaleSetting (scaleFile.getFile());
 
     gallery::Gallery g (output);
     g.scale = scale;
