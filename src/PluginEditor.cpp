@@ -383,7 +383,14 @@ void KorvaneNimbrelEditor::sizeWindowForPage()
     if (screen.has_value() && hostScale > 0.0f)
         screen = (screen->toFloat() / hostScale).toNearestInt();
 
-    const auto window = kvedit::windowSizeFor (contentWidth, contentHeight, screen, uiScale());
+    // The limits are in the window's own units, so they grow with the page, as far as the
+    // screen has room for its smallest window.
+    const auto scale = uiScale();
+    const auto smallest = kvedit::smallestWindowFor (screen, scale);
+    setResizeLimits (smallest.getWidth(), smallest.getHeight(),
+                     juce::roundToInt (kvedit::maximumWindowWidth * scale), juce::roundToInt (kvedit::maximumWindowHeight * scale));
+
+    const auto window = kvedit::windowSizeFor (contentWidth, contentHeight, screen, scale);
     setSize (window.getWidth(), window.getHeight());
 
     resized();
@@ -434,18 +441,14 @@ void KorvaneNimbrelEditor::uiScaleChanged (int percent)
 void KorvaneNimbrelEditor::applyUiScale (int percent)
 {
     uiScalePercent = kvedit::nearestUiScalePercent (percent);
-    const auto scale = uiScale();
-    scrollHost.setTransform (juce::AffineTransform::scale (scale));
-
-    // The limits are in the window's own units, so they grow with the page.
-    setResizeLimits (juce::roundToInt (kvedit::minimumWindowWidth * scale), juce::roundToInt (kvedit::minimumWindowHeight * scale),
-                     juce::roundToInt (kvedit::maximumWindowWidth * scale), juce::roundToInt (kvedit::maximumWindowHeight * scale));
+    scrollHost.setTransform (juce::AffineTransform::scale (uiScale()));
     sizeWindowForPage();
 }
 
 juce::PopupMenu KorvaneNimbrelEditor::createUiScaleMenu() const
 {
     juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel());
     menu.addSectionHeader (hintBar.japanese ? juce::String::fromUTF8 ("ウィンドウの表示倍率") : juce::String ("Window scale"));
 
     for (auto percent : kvedit::kUiScalePercents)

@@ -12,6 +12,25 @@ namespace
     }
 }
 
+namespace
+{
+    // What the window may take of the screen: room is left for the host's frame and the task bar.
+    juce::Rectangle<int> usableArea (juce::Rectangle<int> userArea)
+    {
+        return { juce::jmax (userArea.getWidth() - 48, minimumWindowWidth), juce::jmax (userArea.getHeight() - 96, minimumWindowHeight) };
+    }
+}
+
+juce::Rectangle<int> smallestWindowFor (std::optional<juce::Rectangle<int>> userArea, float scale)
+{
+    juce::Rectangle<int> smallest (juce::roundToInt (minimumWindowWidth * scale), juce::roundToInt (minimumWindowHeight * scale));
+
+    if (userArea.has_value())
+        smallest = smallest.getIntersection (usableArea (*userArea));
+
+    return smallest;
+}
+
 juce::Rectangle<int> windowSizeFor (int contentWidth, int contentHeight,
                                     std::optional<juce::Rectangle<int>> userArea, float scale)
 {
@@ -21,9 +40,8 @@ juce::Rectangle<int> windowSizeFor (int contentWidth, int contentHeight,
     if (! userArea.has_value())
         return { width, height };
 
-    // The margins leave room for the host's own frame and the task bar.
-    return { juce::jmin (width, juce::jmax (userArea->getWidth() - 48, juce::roundToInt (minimumWindowWidth * scale))),
-             juce::jmin (height, juce::jmax (userArea->getHeight() - 96, juce::roundToInt (minimumWindowHeight * scale))) };
+    const auto usable = usableArea (*userArea).getUnion (smallestWindowFor (userArea, scale));
+    return { juce::jmin (width, usable.getWidth()), juce::jmin (height, usable.getHeight()) };
 }
 
 std::optional<juce::Rectangle<int>> primaryDisplayUserArea()

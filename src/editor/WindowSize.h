@@ -16,10 +16,16 @@ constexpr int expandedContentWidth = 1320, expandedContentHeight = 852;
 constexpr int minimumWindowWidth = 760, minimumWindowHeight = 300;
 constexpr int maximumWindowWidth = 2400, maximumWindowHeight = 1800;
 
+/** The smallest window at the scale, in the screen's units: the smallest window scaled, but no
+    larger than the screen's free area less a margin allows (the unscaled smallest window being
+    the floor even on a tiny screen).
+*/
+juce::Rectangle<int> smallestWindowFor (std::optional<juce::Rectangle<int>> userArea, float scale = 1.0f);
+
 /** The window for a page of that size drawn at the scale, on a screen whose free area (without
     menu and task bars) is the given one: the scaled page itself where it fits, else the screen
-    less a margin, never below the smallest window at that scale. With no screen known the scaled
-    page itself. Sizes are in the screen's units.
+    less a margin, never below the smallest window. With no screen known the scaled page itself.
+    Sizes are in the screen's units.
 */
 juce::Rectangle<int> windowSizeFor (int contentWidth, int contentHeight,
                                     std::optional<juce::Rectangle<int>> userArea, float scale = 1.0f);

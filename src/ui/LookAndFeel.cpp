@@ -43,6 +43,7 @@ LookAndFeel::LookAndFeel (juce::Colour accentColour, juce::Colour accentTextColo
     setColour (juce::PopupMenu::textColourId, Colours::ink);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, accent);
     setColour (juce::PopupMenu::highlightedTextColourId, accentText);
+    setColour (juce::PopupMenu::headerTextColourId, Colours::ink);
     setColour (juce::TooltipWindow::backgroundColourId, Colours::ink);
     setColour (juce::TooltipWindow::textColourId, Colours::cream);
     setColour (juce::TooltipWindow::outlineColourId, Colours::ink);

@@ -8,26 +8,33 @@ namespace
     juce::Rectangle<int> sizeOf (const juce::Component& c)    { return { c.getWidth(), c.getHeight() }; }
 }
 
-TEST (WindowSizeRule, FollowsTheScreenItOpensOn)
+TEST (WindowSizeRule, FollowsTheScreenItOpensOnAndTheScale)
 {
     using Area = std::optional<juce::Rectangle<int>>;
 
-    struct Case { int contentWidth, contentHeight; Area screen; int width, height; };
+    struct Case { int contentWidth, contentHeight; Area screen; float scale; int width, height, minWidth, minHeight; };
 
     const Case cases[] = {
-        { 1320, 852, juce::Rectangle<int> (0, 0, 1280, 800), 1232, 704 },    // expanded page scrolls
-        { 1060, 462, juce::Rectangle<int> (0, 0, 1280, 800), 1060, 462 },    // compact page fits
-        { 1320, 852, juce::Rectangle<int> (0, 0, 2560, 1400), 1320, 852 },
-        { 1320, 852, juce::Rectangle<int> (0, 0, 640, 360), 760, 300 },      // never below the resize limits
-        { 1060, 462, juce::Rectangle<int> (100, 50, 807, 395), 760, 300 },
-        { 1320, 852, std::nullopt, 1320, 852 },                               // no display known
+        { 1320, 852, juce::Rectangle<int> (0, 0, 1280, 800), 1.0f, 1232, 704, 760, 300 },    // expanded page scrolls
+        { 1060, 462, juce::Rectangle<int> (0, 0, 1280, 800), 1.0f, 1060, 462, 760, 300 },    // compact page fits
+        { 1320, 852, juce::Rectangle<int> (0, 0, 2560, 1400), 1.0f, 1320, 852, 760, 300 },
+        { 1320, 852, juce::Rectangle<int> (0, 0, 640, 360), 1.0f, 760, 300, 760, 300 },      // never below the resize limits
+        { 1060, 462, juce::Rectangle<int> (100, 50, 807, 395), 1.0f, 760, 300, 760, 300 },
+        { 1320, 852, std::nullopt, 1.0f, 1320, 852, 760, 300 },                               // no display known
+        { 1320, 852, juce::Rectangle<int> (0, 0, 3840, 2160), 1.5f, 1980, 1278, 1140, 450 },
+        { 1060, 462, juce::Rectangle<int> (0, 0, 1280, 800), 0.75f, 795, 346, 570, 225 },
+        // At 200 % on a small screen the smallest window is what the screen has room for.
+        { 1060, 462, juce::Rectangle<int> (0, 0, 1280, 800), 2.0f, 1232, 704, 1232, 600 },
+        { 1060, 462, std::nullopt, 2.0f, 2120, 924, 1520, 600 },
     };
 
     for (const auto& c : cases)
     {
-        const auto size = kvedit::windowSizeFor (c.contentWidth, c.contentHeight, c.screen);
-        EXPECT_EQ (c.width, size.getWidth()) << c.contentWidth << " on " << (c.screen ? c.screen->toString() : "none");
-        EXPECT_EQ (c.height, size.getHeight()) << c.contentWidth << " on " << (c.screen ? c.screen->toString() : "none");
+        SCOPED_TRACE (juce::String (c.contentWidth) + " at " + juce::String (c.scale) + " on " + (c.screen ? c.screen->toString() : "none"));
+        const auto size = kvedit::windowSizeFor (c.contentWidth, c.contentHeight, c.screen, c.scale);
+        const auto smallest = kvedit::smallestWindowFor (c.screen, c.scale);
+        EXPECT_EQ (juce::Rectangle<int> (c.width, c.height), size);
+        EXPECT_EQ (juce::Rectangle<int> (c.minWidth, c.minHeight), smallest);
     }
 }
 
