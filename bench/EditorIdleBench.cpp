@@ -10,6 +10,7 @@
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "editor/DesktopScale.h"
 #include "editor/UiScale.h"
 #include "editor/WindowSize.h"
 
@@ -138,6 +139,7 @@ namespace
         kvedit::ScopedUserAreaOverride screen { [] { return std::optional<juce::Rectangle<int>> ({ 0, 0, 3840, 2160 }); } };
         juce::TemporaryFile scaleFile;
         kvedit::ScopedUiScaleFile scaleSetting { scaleFile.getFile() };
+        kvedit::ScopedDesktopScaleOverride desktop { [] { return 1.0f; } };
         KorvaneNimbrelProcessor processor;
         std::unique_ptr<juce::AudioProcessorEditor> editor;
         DirtyRegion* dirty = nullptr;   // owned by the editor

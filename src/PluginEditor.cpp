@@ -2,6 +2,7 @@
 
 #include "LayoutChannelSets.h"
 #include "Parameters.h"
+#include "editor/DesktopScale.h"
 #include "editor/HintTooltips.h"
 #include "editor/MeterTexts.h"
 #include "editor/PageLayout.h"
@@ -76,6 +77,8 @@ KorvaneNimbrelEditor::KorvaneNimbrelEditor (KorvaneNimbrelProcessor& p)
 
     // The page is drawn at the user's scale through the scroll host's transform, which the
     // framework renders at the screen's resolution; a host's own content scale applies on top.
+    followDesktopScale();
+
     auto& scaleSetting = kvedit::UiScaleSetting::get();
     scaleSetting.reload();
     scaleSetting.addListener (this);
@@ -378,14 +381,13 @@ void KorvaneNimbrelEditor::sizeWindowForPage()
 {
     // A host that scales the editor itself shows it that much larger on the screen.
     auto screen = kvedit::primaryDisplayUserArea();
-    const auto hostScale = std::sqrt (std::abs (getTransform().getDeterminant()));
 
     if (screen.has_value() && hostScale > 0.0f)
         screen = (screen->toFloat() / hostScale).toNearestInt();
 
     // The limits are in the window's own units, so they grow with the page, as far as the
     // screen has room for its smallest window.
-    const auto scale = uiScale();
+    const auto scale = pageScale();
     const auto smallest = kvedit::smallestWindowFor (screen, scale);
     setResizeLimits (smallest.getWidth(), smallest.getHeight(),
                      juce::roundToInt (kvedit::maximumWindowWidth * scale), juce::roundToInt (kvedit::maximumWindowHeight * scale));
@@ -438,10 +440,35 @@ void KorvaneNimbrelEditor::uiScaleChanged (int percent)
     keepStandaloneWindowOnScreen();
 }
 
+float KorvaneNimbrelEditor::pageScale() const noexcept
+{
+    return (float) uiScalePercent / 100.0f;
+}
+
+void KorvaneNimbrelEditor::setScaleFactor (float newScale)
+{
+    hostScale = newScale;
+    juce::AudioProcessorEditor::setScaleFactor (newScale);
+    followDesktopScale();
+}
+
+void KorvaneNimbrelEditor::followDesktopScale()
+{
+    // The framework scales a Standalone's windows by the desktop's factor, but inside a plug-in
+    // it leaves that to a host's content scale. Where the host passes none, the plug-in's windows
+    // take the desktop's factor as the framework's global scale, which also gives the host the
+    // window's size in the desktop's own units; a host's scale takes its place.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    const auto hostScales = ! juce::approximatelyEqual (hostScale, 1.0f);
+    juce::Desktop::getInstance().setGlobalScaleFactor (hostScales ? 1.0f : kvedit::desktopWindowScale());
+}
+
 void KorvaneNimbrelEditor::applyUiScale (int percent)
 {
     uiScalePercent = kvedit::nearestUiScalePercent (percent);
-    scrollHost.setTransform (juce::AffineTransform::scale (uiScale()));
+    scrollHost.setTransform (juce::AffineTransform::scale (pageScale()));
     sizeWindowForPage();
 }
 
@@ -479,7 +506,7 @@ void KorvaneNimbrelEditor::mouseDown (const juce::MouseEvent& e)
 void KorvaneNimbrelEditor::resized()
 {
     // The scroll host covers the window in the page's own units, scaled up by its transform.
-    const auto scale = uiScale();
+    const auto scale = pageScale();
     scrollHost.setBounds (0, 0, (int) std::ceil ((float) getWidth() / scale), (int) std::ceil ((float) getHeight() / scale));
     scrollHost.setContentSize (contentWidth, contentHeight);
 

@@ -69,6 +69,11 @@ public:
     /** The window scale menu, the current scale ticked; an item's result is its percentage. */
     juce::PopupMenu createUiScaleMenu() const;
 
+    /** A host's content scale. In a plug-in it takes the place of the desktop's scale, which the
+        editor otherwise applies itself; the user's scale multiplies it.
+    */
+    void setScaleFactor (float newScale) override;
+
     /** Copies the published meter values and brings readouts, meters, status and buttons up to date. */
     void refreshMeters();
 
@@ -99,7 +104,8 @@ private:
 
     void uiScaleChanged (int percent) override;
     void applyUiScale (int percent);
-    float uiScale() const noexcept                     { return (float) uiScalePercent / 100.0f; }
+    float pageScale() const noexcept;
+    void followDesktopScale();
     void sizeWindowForPage();
     void keepStandaloneWindowOnScreen();
     void resetMeters();
@@ -141,6 +147,7 @@ private:
     bool expanded = false;
     int selectedZone = 0;
     int uiScalePercent = 100;
+    float hostScale = 1.0f;         // a host's content scale, 1 when it passes none
     kvedit::MeterSnapshot snapshot;
     int textsLayoutIndex = kvedit::MeterSnapshot().layoutIndex;    // the layout the zone texts name
 

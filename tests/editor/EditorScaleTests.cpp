@@ -12,6 +12,13 @@ namespace
         // A screen that fits the expanded page at twice its size.
         EditorScale()   { userArea = juce::Rectangle<int> (0, 0, 3840, 2160); }
 
+        // The framework's global scale outlives the editor; the next test starts without one.
+        void TearDown() override
+        {
+            EditorTest::TearDown();
+            juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+        }
+
         /** What the window shows, one image pixel per screen pixel. */
         static juce::Image shoot (juce::Component& c)
         {
@@ -101,6 +108,86 @@ TEST_F (EditorScale, AHostsContentScaleMultipliesTheUsersWithoutReplacingIt)
     e.setUiScale (100);
     EXPECT_EQ (juce::Rectangle<int> (1060 * 2, 462 * 2), hostWindow.getLocalArea (&e, e.getLocalBounds()).withZeroOrigin());
     hostWindow.removeChildComponent (&e);
+}
+
+TEST_F (EditorScale, InAPlugInTheDesktopsScaleAppliesUntilTheHostPassesItsOwn)
+{
+    // The framework scales a Standalone's windows by the desktop's factor but leaves it to the
+    // plug-in otherwise: there the page follows the desktop until the host passes a scale.
+    auto& desktop = juce::Desktop::getInstance();
+    desktopScale = 2.0f;
+
+    auto& e = openEditor();
+    e.setUiScale (150);
+    EXPECT_FLOAT_EQ (2.0f, desktop.getGlobalScaleFactor());
+    EXPECT_EQ (juce::Rectangle<int> (1590, 693), e.getLocalBounds()) << "the window in the desktop's units";
+
+    // A host's own content scale takes the desktop's place rather than multiplying it.
+    e.setScaleFactor (2.0f);
+    EXPECT_FLOAT_EQ (1.0f, desktop.getGlobalScaleFactor());
+    e.setScaleFactor (1.0f);
+    EXPECT_FLOAT_EQ (2.0f, desktop.getGlobalScaleFactor()) << "a host that passes 1 passes no scale";
+    closeEditor();
+
+    // A Standalone's window the framework scales by the desktop itself.
+    desktop.setGlobalScaleFactor (1.0f);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    KorvaneNimbrelProcessor standalone;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    std::unique_ptr<juce::AudioProcessorEditor> alone (standalone.createEditorIfNeeded());
+    EXPECT_FLOAT_EQ (1.0f, desktop.getGlobalScaleFactor());
+    standalone.editorBeingDeleted (alone.get());
+}
+
+TEST (DesktopScale, ReadsTheScalingFactorFromXSettingsInEitherByteOrder)
+{
+    // One string and one integer setting, laid out as the protocol has them.
+    const auto settings = [] (bool bigEndian, const char* integerName, juce::uint32 value)
+    {
+        juce::MemoryOutputStream out;
+        const auto card32 = [&] (juce::uint32 v) { bigEndian ? out.writeIntBigEndian ((int) v) : out.writeInt ((int) v); };
+        const auto card16 = [&] (juce::uint16 v) { bigEndian ? out.writeShortBigEndian ((short) v) : out.writeShort ((short) v); };
+        const auto text = [&] (const char* t)
+        {
+            const auto length = std::strlen (t);
+            out.write (t, length);
+
+            for (auto pad = length; pad % 4 != 0; ++pad)
+                out.writeByte (0);
+        };
+
+        out.writeByte (bigEndian ? 1 : 0);
+        out.writeByte (0); out.writeByte (0); out.writeByte (0);
+        card32 (7);     // serial
+        card32 (2);     // settings
+
+        out.writeByte (1); out.writeByte (0);
+        card16 ((juce::uint16) std::strlen ("Net/ThemeName"));
+        text ("Net/ThemeName");
+        card32 (3);
+        card32 ((juce::uint32) std::strlen ("Adwaita"));
+        text ("Adwaita");
+
+        out.writeByte (0); out.writeByte (0);
+        card16 ((juce::uint16) std::strlen (integerName));
+        text (integerName);
+        card32 (5);
+        card32 (value);
+
+        return out.getMemoryBlock();
+    };
+
+    for (const auto bigEndian : { false, true })
+    {
+        EXPECT_EQ (std::optional<int> (2), kvedit::xsettingsInteger (settings (bigEndian, "Gdk/WindowScalingFactor", 2), "Gdk/WindowScalingFactor")) << bigEndian;
+        EXPECT_EQ (std::nullopt, kvedit::xsettingsInteger (settings (bigEndian, "Gdk/UnscaledDPI", 2), "Gdk/WindowScalingFactor")) << bigEndian;
+    }
+
+    // Cut anywhere, the data reads as nothing rather than past its end.
+    const auto whole = settings (false, "Gdk/WindowScalingFactor", 2);
+
+    for (size_t size = 0; size < whole.getSize(); ++size)
+        EXPECT_EQ (std::nullopt, kvedit::xsettingsInteger (juce::MemoryBlock (whole.getData(), size), "Gdk/WindowScalingFactor")) << size;
 }
 
 TEST_F (EditorScale, OneSettingForEveryWindowKeptInTheUsersFile)

@@ -2,6 +2,7 @@
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "editor/DesktopScale.h"
 #include "editor/UiScale.h"
 #include "editor/WindowSize.h"
 #include "ui/ComponentProperties.h"
@@ -104,6 +105,8 @@ protected:
     kvedit::ScopedUserAreaOverride screen { [this] { return userArea; } };
     juce::TemporaryFile scaleFile;                                  // the user's own scale stays untouched
     kvedit::ScopedUiScaleFile scaleSetting { scaleFile.getFile() };
+    float desktopScale = 1.0f;                                      // whatever the machine's desktop says
+    kvedit::ScopedDesktopScaleOverride desktopOverride { [this] { return desktopScale; } };
     Area userArea = juce::Rectangle<int> (0, 0, 1280, 800);
     KorvaneNimbrelProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;

@@ -7,6 +7,7 @@
 
 #include "Gallery.h"
 #include "NumberScanner.h"
+#include "editor/DesktopScale.h"
 #include "editor/UiScale.h"
 
 #include <iostream>
@@ -42,9 +43,11 @@ int main (int argc, char* argv[])
             output = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
     }
 
-    // The windows are drawn at the scales the gallery asks for; the user's own setting stays alone.
+    // The windows are drawn at the scales the gallery asks for, whatever the user's setting and
+    // the desktop say; the user's setting stays alone.
     juce::TemporaryFile scaleFile;
     kvedit::ScopedUiScaleFile scaleSetting (scaleFile.getFile());
+    kvedit::ScopedDesktopScaleOverride desktop ([] { return 1.0f; });
 
     gallery::Gallery g (output);
     g.scale = scale;
