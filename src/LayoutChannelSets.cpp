@@ -51,6 +51,15 @@ Layout layoutOfChannelSet (const juce::AudioChannelSet& set)
     return layoutForChannelCount (set.size());
 }
 
+juce::Range<int> acceptedMainBusWidths (Layout defaultLayout, bool isVst3)
+{
+    if (! isVst3)
+        return { 1, kMaxChannels + 1 };
+
+    const auto width = channelCountOf (defaultLayout);
+    return { width, width > 2 ? width + 1 : kMaxChannels + 1 };
+}
+
 juce::StringArray channelNames (Layout layout)
 {
     switch (layout)

@@ -338,11 +338,10 @@ void KorvaneNimbrelProcessor::releaseResources()
 
 bool KorvaneNimbrelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    // Any channel set up to 12 on either side: the engine maps what it gets onto
-    // its six layouts. A disabled bus has no channels and is refused.
-    const auto inputs = layouts.getMainInputChannels();
-    const auto outputs = layouts.getMainOutputChannels();
-    return inputs >= 1 && inputs <= 12 && outputs >= 1 && outputs <= 12;
+    // Any channel set the widths allow: the engine maps what it gets onto its six layouts.
+    // A disabled bus has no channels and is refused.
+    const auto widths = kvnb::acceptedMainBusWidths (kvnb::Layout::KVNB_DEFAULT_LAYOUT, wrapperType == wrapperType_VST3);
+    return widths.contains (layouts.getMainInputChannels()) && widths.contains (layouts.getMainOutputChannels());
 }
 
 void KorvaneNimbrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -76,7 +76,8 @@ TEST (HostLoad, Vst3ShowsTheProcessorAsAHostSeesIt)
     EXPECT_EQ (params.getLast()->getCurrentValueAsText(), "5000 Hz");
 
     using Set = juce::AudioChannelSet;
-    EXPECT_TRUE (plugin->checkBusesLayoutSupported (busesOf (Set::mono(), Set::create7point1point4())));
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (busesOf (Set::stereo(), Set::create7point1point4())));
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (busesOf (Set::mono(), Set::create7point1point4())));   // never narrower in VST3
     EXPECT_TRUE (plugin->checkBusesLayoutSupported (busesOf (Set::create7point1point4(), Set::create7point1point4())));
     EXPECT_TRUE (plugin->checkBusesLayoutSupported (busesOf (Set::create5point1(), Set::create5point1())));
     EXPECT_TRUE (plugin->setBusesLayout (busesOf (Set::create7point1point4(), Set::create7point1point4())));

@@ -5,6 +5,8 @@
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor")
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -74,40 +78,196 @@ namespace
         return plugin;
     }
 
+    /** The bundle's plug-in factory, opened as a host opens it. */
+    class Vst3Factory
+    {
+    public:
+        explicit Vst3Factory (const FamilyMember& member)
+        {
+            const auto binaries = juce::File (member.vst3Bundle).getChildFile ("Contents")
+                                      .findChildFiles (juce::File::findFiles, true, "*.so");
+
+            if (binaries.size() != 1)
+            {
+                problem = "no single binary in the bundle";
+                return;
+            }
+
+            if (! library.open (binaries[0].getFullPathName()))
+            {
+                problem = "cannot open " + binaries[0].getFullPathName();
+                return;
+            }
+
+            using GetFactory = Steinberg::IPluginFactory* (PLUGIN_API*)();
+            auto getFactory = reinterpret_cast<GetFactory> (library.getFunction ("GetPluginFactory"));
+            factory = getFactory != nullptr ? getFactory() : nullptr;
+
+            if (factory == nullptr)
+                problem = "no GetPluginFactory";
+        }
+
+        ~Vst3Factory()
+        {
+            if (factory != nullptr)
+                factory->release();
+        }
+
+        Steinberg::IPluginFactory* get() const noexcept   { return factory; }
+        juce::String problem;
+
+        /** The class info of the audio component, or nothing. */
+        std::optional<Steinberg::PClassInfo> audioComponent() const
+        {
+            for (Steinberg::int32 i = 0; factory != nullptr && i < factory->countClasses(); ++i)
+            {
+                Steinberg::PClassInfo info;
+
+                if (factory->getClassInfo (i, &info) == Steinberg::kResultOk
+                    && juce::String (info.category) == "Audio Module Class")
+                    return info;
+            }
+
+            return std::nullopt;
+        }
+
+    private:
+        juce::DynamicLibrary library;
+        Steinberg::IPluginFactory* factory = nullptr;
+    };
+
     /** The class id of the bundle's audio component, read from its factory as a host reads it. */
     juce::String vst3ComponentClassId (const FamilyMember& member)
     {
-        const auto binaries = juce::File (member.vst3Bundle).getChildFile ("Contents")
-                                  .findChildFiles (juce::File::findFiles, true, "*.so");
+        Vst3Factory factory (member);
 
-        if (binaries.size() != 1)
-            return "no single binary in the bundle";
+        if (factory.get() == nullptr)
+            return factory.problem;
 
-        juce::DynamicLibrary library;
+        const auto info = factory.audioComponent();
+        return info.has_value() ? juce::String::toHexString (info->cid, (int) sizeof (info->cid), 0).toUpperCase()
+                                : juce::String ("no audio component");
+    }
 
-        if (! library.open (binaries[0].getFullPathName()))
-            return "cannot open " + binaries[0].getFullPathName();
+    /** How Ardour 7.3 names the pins it connects: the lowest ones of the bus, a single
+        one as mono. */
+    Steinberg::Vst::SpeakerArrangement connectedPins (int count)
+    {
+        if (count == 1)
+            return Steinberg::Vst::kSpeakerM;
 
-        using GetFactory = Steinberg::IPluginFactory* (PLUGIN_API*)();
-        auto getFactory = reinterpret_cast<GetFactory> (library.getFunction ("GetPluginFactory"));
+        return (Steinberg::Vst::SpeakerArrangement (1) << count) - 1;
+    }
 
-        if (getFactory == nullptr)
-            return "no GetPluginFactory";
+    /** Drives the bundle's audio component the way Ardour 7.3 does: it activates the buses,
+        announces only the pins a track connects, and then passes the plug-in's scanned
+        width in every block, the pins it left unconnected silent. */
+    struct PinAnnouncingHostRun
+    {
+        juce::String problem;
+        std::vector<std::vector<float>> output;   // per channel, every block in a row
+    };
 
-        auto* factory = getFactory();
-        juce::String result = "no audio component";
+    PinAnnouncingHostRun runAsPinAnnouncingHost (const FamilyMember& member, int inputPins, int outputPins, int numBlocks)
+    {
+        using namespace Steinberg;
+        constexpr int blockSize = 512;
+        PinAnnouncingHostRun run;
 
-        for (Steinberg::int32 i = 0; i < factory->countClasses(); ++i)
+        Vst3Factory factory (member);
+        const auto info = factory.audioComponent();
+
+        if (! info.has_value())
         {
-            Steinberg::PClassInfo info;
-
-            if (factory->getClassInfo (i, &info) == Steinberg::kResultOk
-                && juce::String (info.category) == "Audio Module Class")
-                result = juce::String::toHexString (info.cid, (int) sizeof (info.cid), 0).toUpperCase();
+            run.problem = factory.problem.isEmpty() ? juce::String ("no audio component") : factory.problem;
+            return run;
         }
 
-        factory->release();
-        return result;
+        Vst::IComponent* component = nullptr;
+
+        if (factory.get()->createInstance (info->cid, Vst::IComponent_iid, reinterpret_cast<void**> (&component)) != kResultOk
+            || component == nullptr || component->initialize (nullptr) != kResultOk)
+        {
+            run.problem = "cannot create the component";
+            return run;
+        }
+
+        Vst::IAudioProcessor* processor = nullptr;
+        component->queryInterface (Vst::IAudioProcessor_iid, reinterpret_cast<void**> (&processor));
+
+        Vst::BusInfo bus {};
+        component->getBusInfo (Vst::kAudio, Vst::kInput, 0, bus);
+        const auto width = bus.channelCount;
+
+        component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
+        component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+
+        auto inputs = connectedPins (inputPins);
+        auto outputs = connectedPins (outputPins);
+
+        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, 48000.0 };
+
+        if (processor == nullptr)
+        {
+            run.problem = "no audio processor";
+        }
+        else
+        {
+            processor->setBusArrangements (&inputs, 1, &outputs, 1);
+            processor->setupProcessing (setup);
+            component->setActive (true);
+            processor->setProcessing (true);
+
+            std::vector<std::vector<float>> in ((size_t) width, std::vector<float> (blockSize)),
+                                            out ((size_t) width, std::vector<float> (blockSize));
+            std::vector<float*> inPointers, outPointers;
+
+            for (int c = 0; c < width; ++c)
+            {
+                inPointers.push_back (in[(size_t) c].data());
+                outPointers.push_back (out[(size_t) c].data());
+            }
+
+            Vst::AudioBusBuffers inBus, outBus;
+            inBus.numChannels = width;
+            inBus.channelBuffers32 = inPointers.data();
+            outBus.numChannels = width;
+            outBus.channelBuffers32 = outPointers.data();
+
+            Vst::ProcessData data;
+            data.processMode = Vst::kRealtime;
+            data.symbolicSampleSize = Vst::kSample32;
+            data.numSamples = blockSize;
+            data.numInputs = 1;
+            data.numOutputs = 1;
+            data.inputs = &inBus;
+            data.outputs = &outBus;
+
+            run.output.assign ((size_t) width, {});
+
+            for (int b = 0; b < numBlocks; ++b)
+            {
+                for (auto& channel : in)
+                    std::fill (channel.begin(), channel.end(), 0.0f);
+
+                // One click on every connected pin.
+                for (int c = 0; b == 0 && c < inputPins; ++c)
+                    in[(size_t) c][0] = 0.5f;
+
+                processor->process (data);
+
+                for (int c = 0; c < width; ++c)
+                    run.output[(size_t) c].insert (run.output[(size_t) c].end(), out[(size_t) c].begin(), out[(size_t) c].end());
+            }
+
+            processor->setProcessing (false);
+            component->setActive (false);
+            processor->release();
+        }
+
+        component->terminate();
+        component->release();
+        return run;
     }
 
     juce::String hexOfCode (const char* fourCharacters)
@@ -284,11 +444,49 @@ TEST_P (Family, AHostThatTakesTheDefaultGetsTheWholeBed)
     EXPECT_EQ (lv2.instance->getTotalNumInputChannels(), bed.size());
     EXPECT_EQ (lv2.instance->getTotalNumOutputChannels(), bed.size());
 
-    // The default does not narrow what a negotiating host may choose.
+    // A negotiating host may widen the stereo plug-in, never narrow a plug-in: a host that
+    // announces only its connected pins still passes the default width.
     using Set = juce::AudioChannelSet;
     for (const auto& other : { Set::mono(), Set::stereo(), Set::create5point1(), Set::create7point1(),
                                Set::create7point1point2(), Set::create7point1point4() })
-        EXPECT_TRUE (vst3->checkBusesLayoutSupported (busesOf (other))) << other.getDescription();
+        EXPECT_EQ (vst3->checkBusesLayoutSupported (busesOf (other)),
+                   bed == Set::stereo() ? other.size() >= 2 : other.size() == bed.size())
+            << other.getDescription();
+}
+
+TEST_P (Family, AHostThatAnnouncesOnlyItsConnectedPinsGetsTheDrySignalAndTheTail)
+{
+    const auto& member = GetParam();
+    const auto width = member.bed().size();
+    constexpr int numBlocks = 24;   // 0.26 s
+    const auto dry = 0.5f * (1.0f - kvnb::kPresets[0].snapshot.dryWetPercent * 0.01f);
+
+    struct Pins { int in, out; };
+
+    // As Ardour 7.3 connects a mono, a stereo and a bed-wide track, with strict I/O (as
+    // wide out as in) and without (every output).
+    const std::vector<Pins> tracks = width == 2 ? std::vector<Pins> { { 2, 1 }, { 2, 2 } }
+                                                : std::vector<Pins> { { 2, 2 }, { 2, width }, { width, width } };
+
+    for (const auto& pins : tracks)
+    {
+        SCOPED_TRACE (juce::String (pins.in) + " input and " + juce::String (pins.out) + " output pins connected");
+        const auto run = runAsPinAnnouncingHost (member, pins.in, pins.out, numBlocks);
+        ASSERT_TRUE (run.problem.isEmpty()) << run.problem;
+        ASSERT_EQ ((int) run.output.size(), width);
+
+        for (int c = 0; c < std::min (pins.out, 2); ++c)
+        {
+            const auto& channel = run.output[(size_t) c];
+            EXPECT_NEAR (channel[0], dry, 1.0e-6f) << "channel " << c;
+
+            double tail = 0.0;
+            for (size_t i = 2400; i < channel.size(); ++i)   // from 50 ms on
+                tail += (double) channel[i] * channel[i];
+
+            EXPECT_GT (tail, 1.0e-6) << "channel " << c;
+        }
+    }
 }
 
 TEST_P (Variant, TheCentreReachesTheFrontZoneAsInTheStereoPlugInLaidOutForTheBed)

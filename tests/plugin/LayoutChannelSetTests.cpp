@@ -31,3 +31,29 @@ TEST (LayoutChannelSets, OtherSetsGoByTheirChannelCountAndOtherNamesByNone)
     for (const char* name : { "", "7.1.3", "quad", "5.1.2", "stereo2" })
         EXPECT_FALSE (kvnb::layoutFromName (name).has_value()) << name;
 }
+
+TEST (LayoutChannelSets, InVst3APlugInNeverGetsNarrowerThanItsDefaultAndABedKeepsItsWidth)
+{
+    using kvnb::Layout;
+
+    struct Case { Layout plugIn; bool isVst3; int narrowest, widest; };
+
+    const Case cases[] =
+    {
+        { Layout::Stereo,        false, 1, 12 },
+        { Layout::Surround7_1_4, false, 1, 12 },
+        { Layout::Stereo,        true,  2, 12 },
+        { Layout::Surround5_1,   true,  6, 6 },
+        { Layout::Surround7_1_2, true,  10, 10 },
+        { Layout::Surround7_1_4, true,  12, 12 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto widths = kvnb::acceptedMainBusWidths (c.plugIn, c.isVst3);
+
+        for (int width = 0; width <= 13; ++width)
+            EXPECT_EQ (widths.contains (width), width >= c.narrowest && width <= c.widest)
+                << kvnb::layoutName (c.plugIn) << (c.isVst3 ? " in VST3" : "") << ", " << width << " channels";
+    }
+}
