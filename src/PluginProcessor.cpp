@@ -404,10 +404,40 @@ juce::AudioProcessorEditor* KorvaneNimbrelProcessor::createEditor()
 
 bool KorvaneNimbrelProcessor::hasEditor() const   { return true; }
 
-int KorvaneNimbrelProcessor::getNumPrograms()                              { return 1; }
-int KorvaneNimbrelProcessor::getCurrentProgram()                           { return 0; }
-void KorvaneNimbrelProcessor::setCurrentProgram (int)                      {}
-const juce::String KorvaneNimbrelProcessor::getProgramName (int)           { return {}; }
+// LV2 hosts list a plug-in's programs as its presets (the framework writes one preset per
+// program into the bundle), so there the five factory presets are the programs, and choosing
+// one does what the preset box does. Everywhere else the host sees one unnamed program: with
+// more, the VST3 wrapper would add a program parameter beside the preset parameter.
+bool KorvaneNimbrelProcessor::hasFactoryPrograms() const noexcept
+{
+    return wrapperType == wrapperType_LV2;
+}
+
+int KorvaneNimbrelProcessor::getNumPrograms()
+{
+    return hasFactoryPrograms() ? kvnb::kNumFactoryPresets : 1;
+}
+
+int KorvaneNimbrelProcessor::getCurrentProgram()
+{
+    const auto presetIndex = static_cast<int> (rawValue (kvnb::Param::preset));
+    return hasFactoryPrograms() && isFactoryPreset (presetIndex) ? presetIndex : 0;
+}
+
+void KorvaneNimbrelProcessor::setCurrentProgram (int index)
+{
+    if (hasFactoryPrograms() && isFactoryPreset (index))
+        setParameterValue (kvnb::parameterId (kvnb::Param::preset), static_cast<float> (index));
+}
+
+const juce::String KorvaneNimbrelProcessor::getProgramName (int index)
+{
+    if (hasFactoryPrograms() && isFactoryPreset (index))
+        return kvnb::kPresets[index].name;
+
+    return {};
+}
+
 void KorvaneNimbrelProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================

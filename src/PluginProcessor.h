@@ -117,6 +117,7 @@ private:
     using RawParameters = std::array<std::atomic<float>*, kvnb::kNumParameters>;
 
     float rawValue (kvnb::Param p) const noexcept;
+    bool hasFactoryPrograms() const noexcept;
 
     void process (juce::AudioBuffer<float>&, bool bypassedByHost);
     void cacheRawParameters();

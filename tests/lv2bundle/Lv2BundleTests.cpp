@@ -134,6 +134,57 @@ namespace
             return choices;
         }
 
+        struct Preset
+        {
+            std::string label, comment;
+        };
+
+        /** The presets a host lists for the plug-in, in the order of their URIs. */
+        std::vector<Preset> presetsOf (const Bundle& bundle)
+        {
+            auto* bundleUri = lilv_new_file_uri (world, nullptr, (bundle.path + "/").c_str());
+            lilv_world_load_bundle (world, bundleUri);
+            lilv_node_free (bundleUri);
+
+            std::vector<std::pair<std::string, Preset>> found;
+            auto* pluginUri = uri (bundle.uri);
+            const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), pluginUri);
+
+            if (plugin != nullptr)
+            {
+                auto* presetClass = uri ("http://lv2plug.in/ns/ext/presets#Preset");
+                auto* label = uri ("http://www.w3.org/2000/01/rdf-schema#label");
+                auto* comment = uri ("http://www.w3.org/2000/01/rdf-schema#comment");
+                auto* presets = lilv_plugin_get_related (plugin, presetClass);
+
+                LILV_FOREACH (nodes, i, presets)
+                {
+                    const auto* preset = lilv_nodes_get (presets, i);
+                    lilv_world_load_resource (world, preset);
+                    auto* text = lilv_world_get (world, preset, label, nullptr);
+                    auto* note = lilv_world_get (world, preset, comment, nullptr);
+                    found.push_back ({ lilv_node_as_uri (preset),
+                                       { text != nullptr ? lilv_node_as_string (text) : "",
+                                         note != nullptr ? lilv_node_as_string (note) : "" } });
+                    lilv_node_free (text);
+                    lilv_node_free (note);
+                }
+
+                lilv_nodes_free (presets);
+                for (auto* node : { presetClass, label, comment })
+                    lilv_node_free (node);
+            }
+
+            lilv_node_free (pluginUri);
+            std::sort (found.begin(), found.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+            std::vector<Preset> result;
+            for (auto& entry : found)
+                result.push_back (entry.second);
+
+            return result;
+        }
+
     private:
         LilvWorld* world;
     };
@@ -185,6 +236,24 @@ TEST (Lv2Bundle, EveryScalePointSitsAtItsChoiceOnTheParameterRange)
                 EXPECT_EQ (choice.points[i].label, labels[i]);
                 EXPECT_EQ (choice.points[i].value, double (i));
             }
+        }
+    }
+}
+
+TEST (Lv2Bundle, HostsListTheFiveFactoryPresetsByNameAsFactoryPresets)
+{
+    for (const auto& bundle : bundles())
+    {
+        SCOPED_TRACE (bundle.path);
+        World world;
+        const auto presets = world.presetsOf (bundle);
+        ASSERT_EQ (presets.size(), size_t (kvnb::kNumFactoryPresets));
+
+        // A preset without a comment is one the user saved, and Ardour offers to delete it.
+        for (size_t i = 0; i < presets.size(); ++i)
+        {
+            EXPECT_EQ (presets[i].label, kvnb::kPresets[i].name);
+            EXPECT_FALSE (presets[i].comment.empty()) << presets[i].label;
         }
     }
 }

@@ -225,3 +225,43 @@ TEST_F (PresetTrackingTest, ApplyFactoryPresetIgnoresIndicesWithoutARecord)
 
     EXPECT_EQ (allValues (processor), before);
 }
+
+TEST_F (PresetTrackingTest, Lv2ProgramsAreTheFactoryPresetsChosenAsThePresetBoxChoosesThem)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+    KorvaneNimbrelProcessor lv2;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    ASSERT_EQ (lv2.getNumPrograms(), kvnb::kNumFactoryPresets);
+    for (int i = 0; i < kvnb::kNumFactoryPresets; ++i)
+        EXPECT_EQ (lv2.getProgramName (i), kvnb::kPresets[i].name);
+
+    // Away from the preset first, so choosing it again has to write it.
+    setPlain (lv2, "dryWet", 80.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return (int) plain (lv2, "preset") == custom; }));
+
+    for (int index : { 4, 1 })
+    {
+        lv2.setCurrentProgram (index);
+        EXPECT_EQ ((int) plain (lv2, "preset"), index);
+        ASSERT_TRUE (pumpUntil ([&] { return lv2.getCurrentPresetIndex() == index; })) << index;
+        pumpSeveralTicks();
+
+        EXPECT_EQ (lv2.getCurrentProgram(), index);
+        for (const auto& [id, value] : presetValues (index))
+            EXPECT_NEAR (plain (lv2, id), value, 1.0e-4f) << kvnb::kPresets[index].name << " " << id;
+    }
+
+    const auto before = allValues (lv2);
+    lv2.setCurrentProgram (kvnb::kCustomPresetIndex);
+    lv2.setCurrentProgram (-1);
+    pumpSeveralTicks();
+    EXPECT_EQ (allValues (lv2), before);
+
+    // Elsewhere the presets are no programs: the host's one program does nothing.
+    ASSERT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    processor.setCurrentProgram (4);
+    pumpSeveralTicks();
+    EXPECT_EQ ((int) plain (processor, "preset"), 0);
+}

@@ -1,4 +1,6 @@
-// kvnb-lv2fix FILE.ttl: fixes the scale-point values in place (see ScalePointFix.h).
+// kvnb-lv2fix FILE.ttl: fixes JUCE's LV2 Turtle in place: the scale-point values (see
+// ScalePointFix.h) and the factory presets' comments (see PresetComments.h).
+#include "PresetComments.h"
 #include "ScalePointFix.h"
 
 #include <cstdio>
@@ -27,7 +29,7 @@ int main (int argc, char** argv)
     original << in.rdbuf();
     in.close();
 
-    const auto fixed = kvnb::fixScalePoints (original.str());
+    const auto fixed = kvnb::commentFactoryPresets (kvnb::fixScalePoints (original.str()));
 
     if (fixed == original.str())
         return 0;
