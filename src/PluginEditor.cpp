@@ -334,7 +334,7 @@ void KorvaneNimbrelEditor::paint (juce::Graphics& g)
     g.fillAll (kvui::Colours::paper);
 }
 
-void KorvaneNimbrelEditor::paintPage (juce::Graphics& g)
+kvedit::PageView KorvaneNimbrelEditor::pageView() const
 {
     kvedit::PageView view;
     view.layout = &layout;
@@ -342,7 +342,12 @@ void KorvaneNimbrelEditor::paintPage (juce::Graphics& g)
     view.selectedZone = selectedZone;
     view.meters = &snapshot;
     view.layoutName = layoutNameForStatus (snapshot.layoutIndex);
-    kvedit::paintPage (g, view);
+    return view;
+}
+
+void KorvaneNimbrelEditor::paintPage (juce::Graphics& g)
+{
+    kvedit::paintPage (g, pageView());
 }
 
 void KorvaneNimbrelEditor::setExpanded (bool shouldBeExpanded)
@@ -652,15 +657,22 @@ void KorvaneNimbrelEditor::timerCallback()
 {
     refreshMeters();
 
-    // Only the painted texts that follow the meters; the meters, readout and buttons repaint
-    // themselves when their values move.
-    for (auto box : kvedit::liveBoxes (layout, expanded))
-    {
-        box = box.getIntersection (scrollHost.page.getLocalBounds());
+    // Only the painted texts that follow the meters and have changed, where they were and where
+    // they are; the meters, readout and buttons repaint themselves when their values move.
+    const auto boxes = kvedit::liveBoxes (pageView());
+    const auto page = scrollHost.page.getLocalBounds();
 
-        if (! box.isEmpty())
-            scrollHost.page.repaint (box);
+    for (size_t i = 0; i < boxes.size(); ++i)
+    {
+        if (boxes[i] == shownLiveBoxes[i])
+            continue;
+
+        for (const auto& area : { shownLiveBoxes[i].area, boxes[i].area })
+            if (const auto visible = area.getIntersection (page); ! visible.isEmpty())
+                scrollHost.page.repaint (visible);
     }
+
+    shownLiveBoxes = boxes;
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 #include "editor/MeterSnapshot.h"
 #include "editor/PageLayout.h"
+#include "editor/PagePainter.h"
 #include "editor/UiScale.h"
 #include "ui/BarMeter.h"
 #include "ui/BrandPanel.h"
@@ -99,6 +100,7 @@ private:
     void applyFocusOrder();
 
     std::array<juce::Component*, 11> expandedOnlyControls() noexcept;
+    kvedit::PageView pageView() const;
     void paintPage (juce::Graphics&);
     void showLayoutTexts();
 
@@ -149,6 +151,7 @@ private:
     int uiScalePercent = 100;
     float hostScale = 1.0f;         // a host's content scale, 1 when it passes none
     kvedit::MeterSnapshot snapshot;
+    std::array<kvedit::LiveBox, 13> shownLiveBoxes;     // what the page's live texts showed at the last tick
     int textsLayoutIndex = kvedit::MeterSnapshot().layoutIndex;    // the layout the zone texts name
 
     // Read on every refresh for the top bar status.

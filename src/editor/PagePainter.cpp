@@ -80,53 +80,103 @@ namespace
         kvui::drawCaption (g, text, area, left, colour, captionSizeToFit (text, area.getWidth(), size));
     }
 
-    void paintZoneWetRows (juce::Graphics& g, const PageView& view)
+    // What the painted items that follow the meters and the layout show. The painter draws them
+    // from these, and the live repaint compares them from tick to tick.
+    struct LiveText
+    {
+        juce::String text;
+        juce::Colour colour;
+
+        juce::String key() const    { return colour.toString() + text; }
+    };
+
+    bool zonePresent (const PageView& view, int zone)    { return hasZone (view.meters->layoutIndex, zone); }
+
+    LiveText wetRowCaption (const PageView& view, size_t zone)
+    {
+        return { zoneWetCaption ((int) zone, view.meters->layoutIndex), zonePresent (view, (int) zone) ? Colours::ink : Colours::dim };
+    }
+
+    LiveText wetRowPercentage (const PageView& view, size_t zone)
+    {
+        return { wetPercentText (view.meters->zoneWet[zone]), zonePresent (view, (int) zone) ? Colours::ink : Colours::dim };
+    }
+
+    // The expanded page says how much the guard ducks in its own Clarity guard section.
+    bool showsDuckUnderTheGuardMeter (const PageView& view)    { return view.meters->guardEngaged && ! view.expanded; }
+
+    LiveText guardLine (const PageView& view)
+    {
+        if (showsDuckUnderTheGuardMeter (view))
+            return { guardDuckText (view.meters->guardReduction), Colours::reverb };
+
+        return { texts::guardCaption, Colours::mute };
+    }
+
+    LiveText zoneHeader (const PageView& view)
+    {
+        return { juce::String::fromUTF8 (texts::zoneHeaderPrefix) + zoneDetailName (view.selectedZone, view.meters->layoutIndex), Colours::ink };
+    }
+
+    // Surround's caption wraps beside its link toggle; the others take one line.
+    LiveText zoneCaption (const PageView& view)
+    {
+        return { zoneDetailCaption (zonePresent (view, view.selectedZone)) + (view.selectedZone == 1 ? "\n" : ""), Colours::mute };
+    }
+
+    LiveText guardState (const PageView& view)
     {
         const auto& meters = *view.meters;
+        return { guardStateText (meters.guardEngaged, meters.guardReduction), meters.guardEngaged ? Colours::reverb : Colours::mute };
+    }
+
+    LiveText statusText (const PageView& view)
+    {
+        return { statusLine (*view.meters, view.layoutName), Colours::mute };
+    }
+
+    void paintZoneWetRows (juce::Graphics& g, const PageView& view)
+    {
         const auto& rows = view.layout->zoneWet;
 
         for (size_t i = 0; i < 4; ++i)
         {
-            const auto present = hasZone (meters.layoutIndex, (int) i);
+            const auto caption = wetRowCaption (view, i);
+            drawFittedCaption (g, caption.text, rows.captions[i].toFloat(), caption.colour, 10.5f);
 
-            drawFittedCaption (g, zoneWetCaption ((int) i, meters.layoutIndex), rows.captions[i].toFloat(),
-                               present ? Colours::ink : Colours::dim, 10.5f);
-
+            const auto percentage = wetRowPercentage (view, i);
             g.setFont (kvui::Fonts::get().grotesk (12.5f, false, 0.0f));
-            g.setColour (present ? Colours::ink : Colours::dim);
-            g.drawText (wetPercentText (meters.zoneWet[i]), rows.percentages[i].toFloat(), right, false);
+            g.setColour (percentage.colour);
+            g.drawText (percentage.text, rows.percentages[i].toFloat(), right, false);
         }
     }
 
     void paintGuardLine (juce::Graphics& g, const PageView& view)
     {
         const auto area = view.layout->binauralGuard.guardLine.toFloat();
-        const auto& meters = *view.meters;
+        const auto line = guardLine (view);
 
-        // The expanded page says this in its own Clarity guard section.
-        if (meters.guardEngaged && ! view.expanded)
+        if (showsDuckUnderTheGuardMeter (view))
         {
-            g.setColour (Colours::reverb);
+            g.setColour (line.colour);
             g.setFont (kvui::Fonts::get().sans (10.5f, true, 0.1f));
-            g.drawText (guardDuckText (meters.guardReduction), area, left, false);
+            g.drawText (line.text, area, left, false);
         }
         else
         {
-            kvui::drawCaption (g, texts::guardCaption, area, left, Colours::mute, 10.5f);
+            kvui::drawCaption (g, line.text, area, left, line.colour, 10.5f);
         }
     }
 
     void paintExpandedBands (juce::Graphics& g, const PageView& view)
     {
         const auto& l = *view.layout;
-        const auto& meters = *view.meters;
-        const auto present = hasZone (meters.layoutIndex, view.selectedZone);
+        const auto present = zonePresent (view, view.selectedZone);
 
         g.setColour (Colours::ink);
         g.fillRect (l.detailRule);
 
-        kvui::drawSectionHeader (g, juce::String::fromUTF8 (texts::zoneHeaderPrefix) + zoneDetailName (view.selectedZone, meters.layoutIndex),
-                                 l.zoneDetail.header.toFloat());
+        kvui::drawSectionHeader (g, zoneHeader (view).text, l.zoneDetail.header.toFloat());
         kvui::drawSectionHeader (g, texts::room, l.room.header.toFloat());
 
         // Surround's link toggle sits under its second knob: there the caption takes two lines
@@ -154,9 +204,10 @@ namespace
 
         drawFittedCaption (g, texts::guardExplained, l.clarityGuard.caption.toFloat(), Colours::mute, 11.0f);
 
+        const auto state = guardState (view);
         g.setFont (kvui::Fonts::get().grotesk (12.0f, false, 0.0f));
-        g.setColour (meters.guardEngaged ? Colours::reverb : Colours::mute);
-        g.drawText (guardStateText (meters.guardEngaged, meters.guardReduction), l.clarityGuard.stateLine.toFloat(), left, false);
+        g.setColour (state.colour);
+        g.drawText (state.text, l.clarityGuard.stateLine.toFloat(), left, false);
 
         kvui::drawCaption (g, texts::duckerExplained, l.ducker.caption.toFloat(), left, Colours::mute, 10.5f);
     }
@@ -190,37 +241,45 @@ void paintPage (juce::Graphics& g, const PageView& view)
     g.setColour (Colours::ink);
     g.fillRect (l.frame.bottomRule);
 
-    kvui::drawCaption (g, statusLine (*view.meters, view.layoutName), l.frame.statusLine.toFloat(), left, Colours::mute, 11.0f);
+    const auto status = statusText (view);
+    kvui::drawCaption (g, status.text, l.frame.statusLine.toFloat(), left, status.colour, 11.0f);
 
     g.setColour (Colours::ink);
     g.setFont (kvui::Fonts::get().grotesk (12.0f, true, 0.11f));
     g.drawText (texts::wordmark, l.frame.wordmark.toFloat(), right, false);
 }
 
-std::array<juce::Rectangle<int>, 13> liveBoxes (const PageLayout& l, bool expanded)
+std::array<LiveBox, 13> liveBoxes (const PageView& view)
 {
-    std::array<juce::Rectangle<int>, 13> boxes;
+    std::array<LiveBox, 13> boxes;
     size_t n = 0;
+
+    jassert (view.meters != nullptr && view.layout != nullptr);
+
+    if (view.meters == nullptr || view.layout == nullptr)
+        return boxes;
+
+    const auto& l = *view.layout;
 
     for (size_t i = 0; i < 4; ++i)
     {
-        boxes[n++] = l.zoneWet.captions[i];
-        boxes[n++] = l.zoneWet.percentages[i];
+        boxes[n++] = { l.zoneWet.captions[i], wetRowCaption (view, i).key() };
+        boxes[n++] = { l.zoneWet.percentages[i], wetRowPercentage (view, i).key() };
     }
 
-    boxes[n++] = l.binauralGuard.guardLine;
-    boxes[n++] = l.frame.statusLine;
+    boxes[n++] = { l.binauralGuard.guardLine, guardLine (view).key() };
+    boxes[n++] = { l.frame.statusLine, statusText (view).key() };
 
-    if (expanded)
+    if (view.expanded)
     {
-        boxes[n++] = l.zoneDetail.header;
-        boxes[n++] = l.zoneDetail.caption.getUnion (l.zoneDetail.captionBesideLink);
-        boxes[n++] = l.clarityGuard.stateLine;
+        boxes[n++] = { l.zoneDetail.header, zoneHeader (view).key() };
+        boxes[n++] = { l.zoneDetail.caption.getUnion (l.zoneDetail.captionBesideLink), zoneCaption (view).key() };
+        boxes[n++] = { l.clarityGuard.stateLine, guardState (view).key() };
     }
 
     for (auto& box : boxes)
-        if (! box.isEmpty())
-            box = box.expanded (2);
+        if (! box.area.isEmpty())
+            box.area = box.area.expanded (2);
 
     return boxes;
 }

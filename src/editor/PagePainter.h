@@ -43,13 +43,25 @@ juce::StringArray fixedPageTexts();
 /** Draws the section headers, rules, captions and live texts over the page's cream fill. */
 void paintPage (juce::Graphics&, const PageView&);
 
-/** The boxes of the page whose pixels follow the meters and the layout: each zone wet row's
-    caption and percentage, the guard line and the status line, and on the expanded page the zone
-    detail header and caption and the guard state line. The painter draws nothing else that a
-    timer tick can change, so repainting these (and the widgets that repaint themselves) keeps the
-    picture while leaving the knobs and the rest of the page alone. Each box has two pixels to
-    spare around its text for the glyphs' antialiased edges; unused entries are empty.
+/** A box of the page whose pixels follow the meters and the layout, and what it shows now: a
+    key that changes whenever the box's pixels would.
 */
-std::array<juce::Rectangle<int>, 13> liveBoxes (const PageLayout&, bool expanded);
+struct LiveBox
+{
+    juce::Rectangle<int> area;
+    juce::String contents;
+
+    bool operator== (const LiveBox& other) const    { return area == other.area && contents == other.contents; }
+    bool operator!= (const LiveBox& other) const    { return ! operator== (other); }
+};
+
+/** Each zone wet row's caption and percentage, the guard line and the status line, and on the
+    expanded page the zone detail header and caption and the guard state line. The painter draws
+    nothing else that a timer tick can change, so repainting those whose contents changed (and
+    the widgets that repaint themselves) keeps the picture while leaving the rest of the page
+    alone. Each area has two pixels to spare around its text for the glyphs' antialiased edges;
+    unused entries are empty.
+*/
+std::array<LiveBox, 13> liveBoxes (const PageView&);
 
 } // namespace kvedit

@@ -152,4 +152,9 @@ TEST_F (IdleRepaint, ATickWithMovingMetersLeavesTheKnobsAlone)
     EXPECT_FALSE (region.isEmpty());
     EXPECT_FALSE (region.intersects (juce::Rectangle<int> (262, 86, 336, 116)));
     EXPECT_FALSE (region.intersects (juce::Rectangle<int> (1082, 380, 220, 238)));
+
+    // Meters that hold still repaint nothing at all.
+    tickAndRepaint();
+    tick();
+    EXPECT_TRUE (dirty->region.isEmpty()) << dirty->region.getBounds().toString();
 }
