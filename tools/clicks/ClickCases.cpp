@@ -6,7 +6,7 @@ namespace kvnb::clicks
 namespace
 {
     constexpr double kGainLimitDb = -70.0;     // levels, mixes, switches, bypass
-    constexpr double kRetuneLimitDb = -60.0;   // reverb times, cuts, room size, presets, recalls
+    constexpr double kRetuneLimitDb = -60.0;   // reverb times, cuts, room size, pre-delays, presets, recalls
 
     constexpr double kSampleRate = 48000.0;
     constexpr int kStepBlockSize = 512;
@@ -43,6 +43,7 @@ const std::vector<ClickCase>& clickCases()
         { "Front High-Cut (0.2)",               { { "Front High-Cut", 0.2f } },       kRetuneLimitDb },
         { "Surround Low-Cut to off (0.0)",      { { "Surround Low-Cut", 0.0f } },     kRetuneLimitDb },
         { "Front Reverb Time (0.0, 0.1 s)",     { { "Front Reverb Time", 0.0f } },    kRetuneLimitDb },
+        { "Master Pre-Delay (1.0, 200 ms)",     { { "Master Pre-Delay", 1.0f } },     kRetuneLimitDb },
         { "LFE Mute to Bypass (1)",             { { "LFE", 1.0f } },                  kGainLimitDb },
         { "Preset to Cathedral Space (0.8)",    { { "Preset", 0.8f } },               kRetuneLimitDb },
 
