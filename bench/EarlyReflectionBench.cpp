@@ -11,7 +11,7 @@ static void earlyReflectionChannel (benchmark::State& state)
     const auto blockSize = static_cast<int> (state.range (0));
 
     kvnb::EarlyReflectionBank bank;
-    bank.prepare (48000.0, kvnb::Layout::Surround7_1_4);
+    bank.prepare (48000.0, kvnb::Layout::Surround7_1_4, kvnb::simd::selectedKernels());
     bank.updateRoomSize (1.0f);
 
     kvnb::HashRandom random (2u);

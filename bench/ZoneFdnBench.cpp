@@ -26,7 +26,7 @@ static void zoneNetworkProcess (benchmark::State& state)
     constexpr size_t blockSize = 512;
 
     kvnb::ZoneFdn network;
-    network.prepare (48000.0, 3);
+    network.prepare (48000.0, 3, kvnb::simd::selectedKernels());
     network.retune (1.0f, 12000.0f, 2.5);
 
     const auto input = noise (blockSize);
@@ -61,8 +61,7 @@ static void zoneNetworkPiece (benchmark::State& state)
     }
 
     kvnb::ZoneFdn network;
-    network.prepare (48000.0, 3);
-    network.setKernels (kvnb::simd::kernelsFor (path));
+    network.prepare (48000.0, 3, *kvnb::simd::kernelsFor (path));
     network.retune (1.0f, 12000.0f, 2.5);
 
     const auto input = noise (blockSize);

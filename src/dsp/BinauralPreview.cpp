@@ -16,7 +16,7 @@ namespace
     constexpr double kEarGain = 0.8;   // headroom for the sum of up to twelve speakers
 }
 
-void BinauralPreview::configure (double newSampleRate, Layout layout, int maxBlockSize)
+void BinauralPreview::configure (double newSampleRate, Layout layout, int maxBlockSize, const SimdKernels& kernelsToUse)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
     numLayoutChannels = channelCountOf (layout);
@@ -61,7 +61,7 @@ void BinauralPreview::configure (double newSampleRate, Layout layout, int maxBlo
     filtered.assign (bufferLength * kMaxChannels, 0.0f);
     readLeft.assign (bufferLength * kMaxChannels, 0.0f);
     readRight.assign (bufferLength * kMaxChannels, 0.0f);
-    kernels = simd::selectedKernels();
+    kernels = &kernelsToUse;
 
     reset();
 }
@@ -83,51 +83,6 @@ void BinauralPreview::clearHistory() noexcept
 }
 
 void BinauralPreview::renderEars (float* const* outputs, int count, int length) noexcept
-{
-    for (int k = 0; k < count; ++k)
-    {
-        auto& ch = channels[static_cast<size_t> (k)];
-        const auto* in = outputs[k];
-
-        if (! ch.active || in == nullptr || ! ch.line.hasStorage())
-            continue;
-
-        const auto gainLeft = ch.gainLeft * kEarGain;
-        const auto gainRight = ch.gainRight * kEarGain;
-        const auto shadeLeft = ch.shadowLeft > 1.0e-4;
-        const auto shadeRight = ch.shadowRight > 1.0e-4;
-
-        for (int n = 0; n < length; ++n)
-        {
-            const auto x = static_cast<double> (ch.inputGain) * static_cast<double> (in[n]);
-            const auto y = static_cast<float> (ch.peakState.process (ch.peak, x));
-            ch.line.push (std::abs (y) < 1.0e-20f ? 0.0f : y);
-
-            double l = ch.line.readClamped (ch.delayLeft);
-            double r = ch.line.readClamped (ch.delayRight);
-
-            if (shadeLeft)
-            {
-                ch.shadowStateLeft += (l - ch.shadowStateLeft) * ch.shadowCoefficient;
-                if (std::abs (ch.shadowStateLeft) < 1.0e-24) ch.shadowStateLeft = 0.0;
-                l += (ch.shadowStateLeft - l) * ch.shadowLeft;
-            }
-
-            if (shadeRight)
-            {
-                ch.shadowStateRight += (r - ch.shadowStateRight) * ch.shadowCoefficient;
-                if (std::abs (ch.shadowStateRight) < 1.0e-24) ch.shadowStateRight = 0.0;
-                r += (ch.shadowStateRight - r) * ch.shadowRight;
-            }
-
-            earLeft[static_cast<size_t> (n)] += static_cast<float> (l * gainLeft);
-            earRight[static_cast<size_t> (n)] += static_cast<float> (r * gainRight);
-        }
-    }
-
-}
-
-void BinauralPreview::renderEarsInPasses (float* const* outputs, int count, int length) noexcept
 {
     // The presence filters of all channels side by side.
     std::array<SectionLane, kMaxChannels> lanes;
@@ -262,10 +217,7 @@ void BinauralPreview::render (float* const* outputs, int numChannels, int numSam
 
     const auto count = std::min (numChannels, kMaxChannels);
 
-    if (kernels != nullptr)
-        renderEarsInPasses (outputs, count, length);
-    else
-        renderEars (outputs, count, length);
+    renderEars (outputs, count, length);
 
     const auto wet = static_cast<float> (mix);
     const auto dry = static_cast<float> (1.0 - mix);

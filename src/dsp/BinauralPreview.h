@@ -20,18 +20,15 @@ namespace kvnb
 class BinauralPreview
 {
 public:
-    /** Designs every channel for the layout and sizes the ear buffers; allocates. */
-    void configure (double sampleRate, Layout layout, int maxBlockSize);
+    /** Designs every channel for the layout and sizes the ear buffers, to render
+        on the kernels given; allocates. */
+    void configure (double sampleRate, Layout layout, int maxBlockSize, const SimdKernels& kernelsToUse);
 
     /** Silences the lines and filter states; the preview starts faded out. */
     void reset() noexcept;
 
     /** Silences the lines and filter states only; the mix stays where it is. */
     void clearHistory() noexcept;
-
-    /** The kernels render runs on (null: the sample-by-sample code). configure takes
-        the ones the processor and the environment select. */
-    void setKernels (const SimdKernels* newKernels) noexcept   { kernels = newKernels; }
 
     /** Runs on the final output of one piece, in place: channels[c] points at the
         piece's first sample of channel c (null where the host gave none). */
@@ -63,7 +60,6 @@ public:
 
 private:
     void renderEars (float* const* channels, int count, int length) noexcept;
-    void renderEarsInPasses (float* const* channels, int count, int length) noexcept;
 
     std::array<Channel, kMaxChannels> channels;
     double sampleRate = 48000.0;
@@ -75,7 +71,7 @@ private:
     // One piece per channel: the presence-filtered signal, then the two ear reads.
     std::vector<float> filtered, readLeft, readRight;
     int stride = 0;
-    const SimdKernels* kernels = nullptr;
+    const SimdKernels* kernels = &simd::scalarKernels();
 };
 
 } // namespace kvnb

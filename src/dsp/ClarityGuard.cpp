@@ -6,8 +6,9 @@
 namespace kvnb
 {
 
-void ClarityGuard::prepare (double newSampleRate) noexcept
+void ClarityGuard::prepare (double newSampleRate, const SimdKernels& kernelsToUse) noexcept
 {
+    kernels = &kernelsToUse;
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
     bandHigh = biquad::highPass (sampleRate, 200.0);
     bandLow = biquad::lowPass (sampleRate, 800.0);
@@ -37,19 +38,8 @@ void ClarityGuard::reset() noexcept
     bandCut = 0.0;
 }
 
-void ClarityGuard::cutBands (float* const* late, const bool* active, int numChannels, int numSamples,
-                             const SimdKernels* kernels) noexcept
+void ClarityGuard::cutBands (float* const* late, const bool* active, int numChannels, int numSamples) noexcept
 {
-    if (kernels == nullptr)
-    {
-        for (int c = 0; c < numChannels; ++c)
-            if (active[c])
-                for (int n = 0; n < numSamples; ++n)
-                    late[c][n] = cutBand (c, late[c][n]);
-
-        return;
-    }
-
     std::array<SectionLane, kMaxChannels> lanes;
     int count = 0;
 

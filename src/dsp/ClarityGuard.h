@@ -18,8 +18,9 @@ class ClarityGuard
 public:
     static constexpr double noReadingDb = 36.0;
 
-    /** Designs the band filters for the sample rate. */
-    void prepare (double sampleRate) noexcept;
+    /** Designs the band filters for the sample rate; the band cut runs on the
+        kernels given. */
+    void prepare (double sampleRate, const SimdKernels& kernelsToUse) noexcept;
 
     /** Clears every filter state and the estimate; the guard gain back to unity. */
     void reset() noexcept;
@@ -37,10 +38,8 @@ public:
         return static_cast<float> (x - bandCut * band);
     }
 
-    /** cutBand over a piece of every active channel's late mix, in place; with
-        kernels, several channels at a time. */
-    void cutBands (float* const* late, const bool* active, int numChannels, int numSamples,
-                   const SimdKernels* kernels) noexcept;
+    /** cutBand over a piece of every active channel's late mix, in place. */
+    void cutBands (float* const* late, const bool* active, int numChannels, int numSamples) noexcept;
 
     /** cutBands while the guard is switched on or off: share[n] of the cut in
         sample n, on every path the same sample code. A share of 1 cuts exactly as
@@ -76,6 +75,7 @@ private:
     };
 
     double sampleRate = 48000.0;
+    const SimdKernels* kernels = &simd::scalarKernels();
 
     BiquadCoefficients bandHigh, bandLow;   // 200 Hz high-pass, 800 Hz low-pass
     BiquadCoefficients c80High, c80Low;     // 500 Hz high-pass, 2 kHz low-pass

@@ -30,7 +30,7 @@ double EarlyReflectionBank::zoneTimeFactor (int zone) noexcept
     }
 }
 
-void EarlyReflectionBank::prepare (double newSampleRate, const ZoneRouting& routing)
+void EarlyReflectionBank::prepare (double newSampleRate, const ZoneRouting& routing, const SimdKernels& kernelsToUse)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
     numChannels = routing.numChannels;
@@ -50,7 +50,7 @@ void EarlyReflectionBank::prepare (double newSampleRate, const ZoneRouting& rout
     roomSize = wantedRoomSize = -1.0f;
     fadeLength = fadeDone = std::max (1, static_cast<int> (std::lround (0.02 * sampleRate)));
     designTaps (0);
-    kernels = simd::selectedKernels();
+    kernels = &kernelsToUse;
 }
 
 void EarlyReflectionBank::reset() noexcept
@@ -240,50 +240,8 @@ void EarlyReflectionBank::runTaps (Channel& ch, const std::array<Tap, numTaps>& 
         gains[i] = taps[static_cast<size_t> (i)].gain;
     }
 
-    if (kernels != nullptr)
-    {
-        line.writeIndex = kernels->reflections (line.buffer.data(), line.size, line.mask, line.writeIndex,
-                                                delays, gains, numTaps, input, output, numSamples);
-        return;
-    }
-
-    double* const ring = line.buffer.data();
-    const int ringSize = line.size;
-    const int ringMask = line.mask;
-    int position = line.writeIndex;
-
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const float x = input[n];
-        ring[position] = std::abs (x) < 1.0e-20 ? 0.0f : x;   // a float, widened exactly
-        position = (position + 1) & ringMask;
-
-        // Read after the write: a delay of one sample is the sample just stored.
-        // Positions and weights of all taps first, lane by lane; then the lookups.
-        const auto now = static_cast<double> (position);
-        double where[numTaps];
-        int index[numTaps];
-
-        for (int i = 0; i < numTaps; ++i)
-        {
-            const double r = now - delays[i];
-            where[i] = r + (r < 0.0 ? static_cast<double> (ringSize) : 0.0);
-            index[i] = static_cast<int> (where[i]);
-        }
-
-        double sum = 0.0;
-
-        for (int i = 0; i < numTaps; ++i)
-        {
-            const double a = ring[index[i] & ringMask];
-            const double b = ring[(index[i] + 1) & ringMask];
-            sum += gains[i] * static_cast<float> (a + (b - a) * (where[i] - static_cast<double> (index[i])));
-        }
-
-        output[n] = static_cast<float> (sum);
-    }
-
-    line.writeIndex = position;
+    line.writeIndex = kernels->reflections (line.buffer.data(), line.size, line.mask, line.writeIndex,
+                                            delays, gains, numTaps, input, output, numSamples);
 }
 
 } // namespace kvnb

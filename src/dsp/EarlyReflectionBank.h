@@ -47,12 +47,16 @@ public:
     EarlyReflectionBank() = default;
 
     /** Sizes every channel's line for 120 ms at the sample rate and takes the zones
-        and activity of the layout's channels. The taps are redesigned by the first
-        updateRoomSize, since the stored room size becomes -1. */
-    void prepare (double newSampleRate, const ZoneRouting& routing);
+        and activity of the layout's channels; the bank runs on the kernels given.
+        The taps are redesigned by the first updateRoomSize, since the stored room
+        size becomes -1. */
+    void prepare (double newSampleRate, const ZoneRouting& routing, const SimdKernels& kernelsToUse);
 
     /** The same for a layout's own routing. */
-    void prepare (double newSampleRate, Layout layout)    { prepare (newSampleRate, makeZoneRouting (layout)); }
+    void prepare (double newSampleRate, Layout layout, const SimdKernels& kernelsToUse)
+    {
+        prepare (newSampleRate, makeZoneRouting (layout), kernelsToUse);
+    }
 
     /** Silences every line; the taps are kept. */
     void reset() noexcept;
@@ -87,10 +91,6 @@ public:
         input give silence. */
     void process (int channel, const float* input, float* output, int numSamples) noexcept;
 
-    /** The kernels process runs on (null: the sample-by-sample code). prepare
-        takes the ones the processor and the environment select. */
-    void setKernels (const SimdKernels* newKernels) noexcept   { kernels = newKernels; }
-
     /** Early-reflection time factor of a zone (1 outside 0..3). */
     static double zoneTimeFactor (int zone) noexcept;
 
@@ -113,7 +113,7 @@ private:
     float wantedRoomSize = -1.0f;     // where a queued crossfade goes
     int numChannels = 0;
     int fadeLength = 1, fadeDone = 1; // samples; done == length: no crossfade
-    const SimdKernels* kernels = nullptr;
+    const SimdKernels* kernels = &simd::scalarKernels();
     std::array<float, fadeChunk> fadingOutput {};
 };
 

@@ -20,6 +20,9 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
     layout = isKnownLayout (newLayout) ? newLayout : layoutForChannelCount (numChannels);
     numChannels = channelCountOf (layout);
 
+    // The one place the instruction set is chosen: every stage runs on these.
+    kernels = &simd::selectedKernels();
+
     // All twelve channels are always sized, so a later layout change never reads
     // a missing buffer.
     for (int c = 0; c < kMaxChannels; ++c)
@@ -27,26 +30,21 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
         dryCopy[static_cast<size_t> (c)].assign (static_cast<size_t> (maxBlockSize), 0.0f);
         erOut[static_cast<size_t> (c)].assign (static_cast<size_t> (maxBlockSize), 0.0f);
         lateOut[static_cast<size_t> (c)].assign (static_cast<size_t> (maxBlockSize), 0.0f);
-        preDelays[static_cast<size_t> (c)].prepare (sampleRate);
+        preDelays[static_cast<size_t> (c)].prepare (sampleRate, *kernels);
     }
 
-    kernels = simd::selectedKernels();
     routing = makeZoneRouting (layout);
-    earlyReflections.prepare (sampleRate, routing);
-    earlyReflections.setKernels (kernels);
+    earlyReflections.prepare (sampleRate, routing, *kernels);
 
     for (int z = 0; z < kNumZones; ++z)
-    {
-        zoneNetworks[static_cast<size_t> (z)].prepare (sampleRate, z);
-        zoneNetworks[static_cast<size_t> (z)].setKernels (kernels);
-    }
+        zoneNetworks[static_cast<size_t> (z)].prepare (sampleRate, z, *kernels);
 
-    shaping.prepare (sampleRate, maxBlockSize, routing);
+    shaping.prepare (sampleRate, maxBlockSize, routing, *kernels);
     glides.prepare (sampleRate, maxBlockSize);
     meters.configure (routing, sampleRate);
     meters.setFormat (sampleRate, numChannels, layout);
-    binaural.configure (sampleRate, layout, maxBlockSize);
-    binaural.setKernels (kernels);
+    binaural.configure (sampleRate, layout, maxBlockSize, *kernels);
+
     for (auto& input : zoneInput)
         input.assign (static_cast<size_t> (maxBlockSize), 0.0f);
 
@@ -57,7 +55,7 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
     crossfeedEarly.assign (static_cast<size_t> (maxBlockSize * (kNumZones + 1)), 0.0f);
     crossfeedLate.assign (static_cast<size_t> (maxBlockSize * (kNumZones + 1)), 0.0f);
     ducker.prepare (sampleRate);
-    clarity.prepare (sampleRate);
+    clarity.prepare (sampleRate, *kernels);
 
     // The first block after a configuration recomputes every derived value.
     havePrevious = false;

@@ -89,7 +89,7 @@ public:
     int getBlockBufferLength() const noexcept                   { return static_cast<int> (dryCopy[0].size()); }
 
     /** The instruction set the kernels run on, chosen at configure. */
-    SimdPath getSimdPath() const noexcept                       { return kernels != nullptr ? kernels->path : SimdPath::scalar; }
+    SimdPath getSimdPath() const noexcept                       { return kernels->path; }
 
 private:
     friend struct NimbrelEngineTestAccess;
@@ -180,7 +180,7 @@ private:
     std::vector<double> c80Early, c80Late;    // the clarity estimate's early and late signals
     std::vector<float> crossfeedEarly, crossfeedLate;   // per zone and over all channels
 
-    const SimdKernels* kernels = nullptr;     // null: the sample-by-sample code
+    const SimdKernels* kernels = &simd::scalarKernels();   // every stage's, chosen in configure
 
     double sampleRate = 48000.0;
     int maxBlockSize = 0;

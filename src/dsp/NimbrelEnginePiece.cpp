@@ -46,20 +46,6 @@ namespace
             signal[i] = signal[i] * (1.0f - feed) + (zone[i] * 0.65f * share + global[i]) * feed;
     }
 
-    /** Each signal's sum of squares, its samples added in order from zero. */
-    void sumSquares (const SimdKernels* kernels, const float* const* signals, size_t count, int length, double* sums) noexcept
-    {
-        if (kernels != nullptr)
-        {
-            kernels->sumSquares (signals, static_cast<int> (count), length, sums);
-            return;
-        }
-
-        for (size_t i = 0; i < count; ++i)
-            for (int n = 0; n < length; ++n)
-                sums[i] += static_cast<double> (signals[i][n]) * signals[i][n];
-    }
-
     /** mixCrossfeed with the amount gliding: one amount a sample. */
     void mixCrossfeed (float* signal, const float* zone, const float* global, float share, const double* feed, size_t count) noexcept
     {
@@ -188,7 +174,7 @@ void NimbrelEngine::copyIn (float* const* out, int length) noexcept
     }
 
     std::array<double, kMaxChannels> energy {};
-    sumSquares (kernels, copies.data(), count, length, energy.data());
+    kernels->sumSquares (copies.data(), static_cast<int> (count), length, energy.data());
 
     for (size_t i = 0; i < count; ++i)
         levels.dryEnergy[channel[i]] = energy[i];
@@ -260,7 +246,7 @@ void NimbrelEngine::shapeZones (int length) noexcept
         late[c] = lateOut[c].data();
     }
 
-    shaping.process (early.data(), late.data(), numChannels, glides, length, kernels);
+    shaping.process (early.data(), late.data(), numChannels, glides, length);
 }
 
 void NimbrelEngine::crossfeed (const PieceSettings& settings, int length) noexcept
@@ -323,80 +309,33 @@ void NimbrelEngine::cutClarityBand (int length) noexcept
     if (glides.moved (GainGlides::guard))
         clarity.cutBandsFading (late.data(), routing.channelActive.data(), numChannels, length, glides.path (GainGlides::guard));
     else
-        clarity.cutBands (late.data(), routing.channelActive.data(), numChannels, length, kernels);
+        clarity.cutBands (late.data(), routing.channelActive.data(), numChannels, length);
 }
 
 void NimbrelEngine::duckAndMeasureClarity (const PieceSettings& settings, int length) noexcept
 {
-    const auto dry = settings.dry;
-    const auto wet = settings.wet;
-    const bool wetGlides = glides.moved (GainGlides::wet);
-
-    if (kernels != nullptr && ! wetGlides)
-    {
-        std::array<const float*, kMaxChannels> x {}, early {};
-        std::array<float*, kMaxChannels> late {};
-        int count = 0;
-
-        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
-            if (routing.channelActive[c])
-            {
-                const auto i = static_cast<size_t> (count++);
-                x[i] = dryCopy[c].data();
-                early[i] = erOut[c].data();
-                late[i] = lateOut[c].data();
-            }
-
-        kernels->duckAndSum (x.data(), early.data(), late.data(), count, duckGains.data(), dry, wet,
-                             c80Early.data(), c80Late.data(), length);
-
-        if (settings.activeCount > 0)
-            clarity.addSamples (c80Early.data(), c80Late.data(), settings.c80Scale, length);
-
-        return;
-    }
-
-    std::fill_n (c80Early.data(), length, 0.0);
-    std::fill_n (c80Late.data(), length, 0.0);
+    std::array<const float*, kMaxChannels> x {}, early {};
+    std::array<float*, kMaxChannels> late {};
+    int count = 0;
 
     for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
-    {
-        if (! routing.channelActive[c])
-            continue;
-
-        const auto* x = dryCopy[c].data();
-        const auto* early = erOut[c].data();
-        auto* late = lateOut[c].data();
-
-        if (wetGlides)
+        if (routing.channelActive[c])
         {
-            const auto* wetAt = glides.path (GainGlides::wet);
-
-            for (size_t n = 0; n < static_cast<size_t> (length); ++n)
-            {
-                const auto ducked = duckGains[n] * late[n];
-                late[n] = ducked;
-                c80Early[n] += static_cast<double> (x[n]) * (1.0 - wetAt[n]) + 2.0 * static_cast<double> (early[n]) * wetAt[n];
-                c80Late[n] += 2.0 * static_cast<double> (ducked) * wetAt[n];
-            }
-
-            continue;
+            const auto i = static_cast<size_t> (count++);
+            x[i] = dryCopy[c].data();
+            early[i] = erOut[c].data();
+            late[i] = lateOut[c].data();
         }
 
-        for (size_t n = 0; n < static_cast<size_t> (length); ++n)
-        {
-            const auto ducked = duckGains[n] * late[n];
-            late[n] = ducked;
-            c80Early[n] += static_cast<double> (x[n]) * dry + 2.0 * static_cast<double> (early[n]) * wet;
-            c80Late[n] += 2.0 * static_cast<double> (ducked) * wet;
-        }
-    }
+    if (glides.moved (GainGlides::wet))
+        kernels->duckAndSumGliding (x.data(), early.data(), late.data(), count, duckGains.data(), glides.path (GainGlides::wet),
+                                    c80Early.data(), c80Late.data(), length);
+    else
+        kernels->duckAndSum (x.data(), early.data(), late.data(), count, duckGains.data(), settings.dry, settings.wet,
+                             c80Early.data(), c80Late.data(), length);
 
-    if (settings.activeCount <= 0)
-        return;
-
-    for (size_t n = 0; n < static_cast<size_t> (length); ++n)
-        clarity.addSample (c80Early[n] * settings.c80Scale, c80Late[n] * settings.c80Scale);
+    if (settings.activeCount > 0)
+        clarity.addSamples (c80Early.data(), c80Late.data(), settings.c80Scale, length);
 }
 
 void NimbrelEngine::duckOnly (int length) noexcept
@@ -426,7 +365,7 @@ void NimbrelEngine::runPreDelays (int length) noexcept
         for (int n = 0; n < length; ++n)
             wetSignal[n] = (wetSignal[n] + late[n]) * 2.0f;
 
-        preDelays[c].process (wetSignal, wetSignal, length, kernels);
+        preDelays[c].process (wetSignal, wetSignal, length);
     }
 
     sumWetEnergies (length);
@@ -446,7 +385,7 @@ void NimbrelEngine::sumWetEnergies (int length) noexcept
             channel[count++] = c;
         }
 
-    sumSquares (kernels, wet.data(), count, length, energy.data());
+    kernels->sumSquares (wet.data(), static_cast<int> (count), length, energy.data());
 
     for (size_t i = 0; i < count; ++i)
         levels.wetEnergy[channel[i]] = energy[i];
@@ -468,7 +407,7 @@ void NimbrelEngine::writeOutput (const PieceSettings& settings, float* const* ou
         auto* destination = out[c];
         float peak = 0.0f;
 
-        if (active && kernels != nullptr)
+        if (active)
         {
             levels.outputPeak[c] = settings.mixGlides
                                      ? kernels->mixGlidingOutput (x, delayed, destination, wetAt, trimAt, length)
@@ -476,16 +415,12 @@ void NimbrelEngine::writeOutput (const PieceSettings& settings, float* const* ou
             continue;
         }
 
+        // The LFE carries no reverb: muted (0) or passed dry (1), both trimmed.
         for (int n = 0; n < length; ++n)
         {
-            const auto wet = settings.mixGlides ? wetAt[n] : settings.wet;
-            const auto dry = settings.mixGlides ? 1.0 - wet : settings.dry;
             const auto trim = settings.mixGlides ? trimAt[n] : settings.trim;
             const auto lfe = settings.mixGlides ? lfeAt[n] : (settings.lfePasses ? 1.0 : 0.0);
-
-            // The LFE carries no reverb: muted (0) or passed dry (1), both trimmed.
-            const auto y = active ? (static_cast<double> (x[n]) * dry + wet * static_cast<double> (delayed[n])) * trim
-                                  : static_cast<double> (x[n]) * trim * lfe;
+            const auto y = static_cast<double> (x[n]) * trim * lfe;
             const auto sample = std::abs (y) < 1.0e-24 ? 0.0f : static_cast<float> (y);
             peak = std::max (peak, std::abs (sample));
 

@@ -6,8 +6,9 @@
 namespace kvnb
 {
 
-void PreDelayLine::prepare (double newSampleRate)
+void PreDelayLine::prepare (double newSampleRate, const SimdKernels& kernelsToUse)
 {
+    kernels = &kernelsToUse;
     sampleRate = newSampleRate;
     capacity = sampleRate * 0.22 + 4.0;
     line.allocate (static_cast<int> (std::ceil (capacity)) + 16);
@@ -62,33 +63,23 @@ void PreDelayLine::advanceFade (int numSamples) noexcept
 
 float PreDelayLine::process (float input) noexcept
 {
-    if (! line.hasStorage())
-    {
-        if (isCrossfading())
-            advanceFade (1);
-
-        return 0.0f;
-    }
-
-    line.push (std::abs (input) < 1.0e-20 ? 0.0f : input);
-    const auto delayed = line.readClamped (line.clampDelay (currentDelay));
-
-    if (! isCrossfading())
-        return delayed;
-
-    // Weight 1, the crossfade's last sample, is the new read exactly.
-    const auto weight = fadeWeight (0);
-    const auto old = line.readClamped (line.clampDelay (fadingDelay));
-    advanceFade (1);
-    return static_cast<float> (static_cast<double> (old) * (1.0 - weight) + static_cast<double> (delayed) * weight);
+    float output;
+    process (&input, &output, 1);
+    return output;
 }
 
-void PreDelayLine::process (const float* input, float* output, int numSamples, const SimdKernels* kernels) noexcept
+void PreDelayLine::process (const float* input, float* output, int numSamples) noexcept
 {
-    if (kernels == nullptr || ! line.hasStorage())
+    if (! line.hasStorage())
     {
+        // Unprepared: silence, with a crossfade under way running its course.
         for (int n = 0; n < numSamples; ++n)
-            output[n] = process (input[n]);
+        {
+            output[n] = 0.0f;
+
+            if (isCrossfading())
+                advanceFade (1);
+        }
 
         return;
     }

@@ -27,8 +27,8 @@ struct PreDelayLine
     int fadeLength = 1;           // samples
     int fadeDone = 1;             // fadeLength: no crossfade
 
-    /** Sizes the line for the sample rate; allocates. */
-    void prepare (double newSampleRate);
+    /** Sizes the line for the sample rate, to run on the kernels given; allocates. */
+    void prepare (double newSampleRate, const SimdKernels& kernelsToUse);
 
     /** Silence, settled on the target length. */
     void reset() noexcept;
@@ -42,9 +42,8 @@ struct PreDelayLine
         write, so a delay of one sample passes the input straight through. */
     float process (float input) noexcept;
 
-    /** process over numSamples (input and output may be the same), on the kernels
-        when there are any: every path gives the sample code's bits. */
-    void process (const float* input, float* output, int numSamples, const SimdKernels* kernels) noexcept;
+    /** process over numSamples (input and output may be the same). */
+    void process (const float* input, float* output, int numSamples) noexcept;
 
 private:
     static constexpr int chunk = 256;
@@ -55,6 +54,7 @@ private:
 
     std::array<double, chunk> delays {};
     std::array<float, chunk> fadingRead {};
+    const SimdKernels* kernels = &simd::scalarKernels();
 };
 
 } // namespace kvnb

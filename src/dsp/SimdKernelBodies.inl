@@ -861,9 +861,12 @@ static void sumSquares (const float* const* signals, int numSignals, int numSamp
 }
 
 //==============================================================================
-static void duckAndSum (const float* const* x, const float* const* early, float* const* late, int numSignals,
-                        const float* gains, double dry, double wet, double* earlySums, double* lateSums,
-                        int numSamples) noexcept
+/** Ducks and sums with the mix held (wetAt null), or with one wet share a sample:
+    dry is then 1 - wet of that sample. */
+template <bool gliding>
+KVNB_INLINE void duckAndSumWith (const float* const* x, const float* const* early, float* const* late, int numSignals,
+                                 const float* gains, double dry, double wet, const double* wetAt,
+                                 double* earlySums, double* lateSums, int numSamples) noexcept
 {
     int n = 0;
 
@@ -872,6 +875,8 @@ static void duckAndSum (const float* const* x, const float* const* early, float*
     for (; n + 2 <= numSamples; n += 2)
     {
         const auto gain = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (gains + n)));
+        const auto wet2 = gliding ? _mm_loadu_pd (wetAt + n) : _mm_set1_pd (wet);
+        const auto dry2 = gliding ? _mm_sub_pd (_mm_set1_pd (1.0), wet2) : _mm_set1_pd (dry);
         auto earlySum = _mm_setzero_pd(), lateSum = _mm_setzero_pd();
 
         for (int c = 0; c < numSignals; ++c)
@@ -881,10 +886,9 @@ static void duckAndSum (const float* const* x, const float* const* early, float*
             const auto ducked = _mm_mul_ps (gain, _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (late[c] + n))));
             _mm_storel_pi (reinterpret_cast<__m64*> (late[c] + n), ducked);
 
-            const auto term = _mm_add_pd (_mm_mul_pd (dryIn, _mm_set1_pd (dry)),
-                                          _mm_mul_pd (_mm_mul_pd (_mm_set1_pd (2.0), earlyIn), _mm_set1_pd (wet)));
+            const auto term = _mm_add_pd (_mm_mul_pd (dryIn, dry2), _mm_mul_pd (_mm_mul_pd (_mm_set1_pd (2.0), earlyIn), wet2));
             earlySum = _mm_add_pd (earlySum, term);
-            lateSum = _mm_add_pd (lateSum, _mm_mul_pd (_mm_mul_pd (_mm_set1_pd (2.0), _mm_cvtps_pd (ducked)), _mm_set1_pd (wet)));
+            lateSum = _mm_add_pd (lateSum, _mm_mul_pd (_mm_mul_pd (_mm_set1_pd (2.0), _mm_cvtps_pd (ducked)), wet2));
         }
 
         _mm_storeu_pd (earlySums + n, earlySum);
@@ -897,6 +901,13 @@ static void duckAndSum (const float* const* x, const float* const* early, float*
         f32x4 gain;
         __builtin_memcpy (&gain, gains + n, sizeof gain);
         auto earlySum = splat (0.0), lateSum = splat (0.0);
+        auto wet4 = splat (wet), dry4 = splat (dry);
+
+        if constexpr (gliding)
+        {
+            __builtin_memcpy (&wet4, wetAt + n, sizeof wet4);
+            dry4 = splat (1.0) - wet4;
+        }
 
         for (int c = 0; c < numSignals; ++c)
         {
@@ -908,8 +919,8 @@ static void duckAndSum (const float* const* x, const float* const* early, float*
             const auto ducked = gain * lateIn;
             __builtin_memcpy (late[c] + n, &ducked, sizeof ducked);
 
-            earlySum += toDouble (dryIn) * splat (dry) + splat (2.0) * toDouble (earlyIn) * splat (wet);
-            lateSum += splat (2.0) * toDouble (ducked) * splat (wet);
+            earlySum += toDouble (dryIn) * dry4 + splat (2.0) * toDouble (earlyIn) * wet4;
+            lateSum += splat (2.0) * toDouble (ducked) * wet4;
         }
 
         __builtin_memcpy (earlySums + n, &earlySum, sizeof earlySum);
@@ -920,18 +931,34 @@ static void duckAndSum (const float* const* x, const float* const* early, float*
     for (; n < numSamples; ++n)
     {
         double earlySum = 0.0, lateSum = 0.0;
+        const auto w = gliding ? wetAt[n] : wet;
+        const auto d = gliding ? 1.0 - w : dry;
 
         for (int c = 0; c < numSignals; ++c)
         {
             const auto ducked = gains[n] * late[c][n];
             late[c][n] = ducked;
-            earlySum += static_cast<double> (x[c][n]) * dry + 2.0 * static_cast<double> (early[c][n]) * wet;
-            lateSum += 2.0 * static_cast<double> (ducked) * wet;
+            earlySum += static_cast<double> (x[c][n]) * d + 2.0 * static_cast<double> (early[c][n]) * w;
+            lateSum += 2.0 * static_cast<double> (ducked) * w;
         }
 
         earlySums[n] = earlySum;
         lateSums[n] = lateSum;
     }
+}
+
+static void duckAndSum (const float* const* x, const float* const* early, float* const* late, int numSignals,
+                        const float* gains, double dry, double wet, double* earlySums, double* lateSums,
+                        int numSamples) noexcept
+{
+    duckAndSumWith<false> (x, early, late, numSignals, gains, dry, wet, nullptr, earlySums, lateSums, numSamples);
+}
+
+static void duckAndSumGliding (const float* const* x, const float* const* early, float* const* late, int numSignals,
+                               const float* gains, const double* wet, double* earlySums, double* lateSums,
+                               int numSamples) noexcept
+{
+    duckAndSumWith<true> (x, early, late, numSignals, gains, 0.0, 0.0, wet, earlySums, lateSums, numSamples);
 }
 
 //==============================================================================
@@ -1812,6 +1839,6 @@ static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* o
 
 extern const SimdKernels kernels;
 const SimdKernels kernels { KVNB_SIMD_PATH, zoneNetwork, reflections, sections, shadows, readTap, mixOutput, mixGlidingOutput,
-                            preDelay, sumSquares, duckAndSum };
+                            preDelay, sumSquares, duckAndSum, duckAndSumGliding };
 
 } // namespace kvnb::KVNB_SIMD_NAMESPACE

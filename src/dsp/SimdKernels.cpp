@@ -6,6 +6,7 @@
 namespace kvnb
 {
 
+namespace scalar { extern const SimdKernels kernels; }
 namespace sse2 { extern const SimdKernels kernels; }
 
 #if KVNB_HAVE_AVX2_KERNELS
@@ -44,7 +45,7 @@ const SimdKernels* kernelsFor (SimdPath path) noexcept
     switch (path)
     {
         case SimdPath::scalar:
-            return nullptr;
+            return &scalar::kernels;
 
         case SimdPath::sse2:
             return &sse2::kernels;
@@ -71,9 +72,16 @@ SimdPath selectedPath() noexcept
     return isSupported (SimdPath::avx2) ? SimdPath::avx2 : SimdPath::sse2;
 }
 
-const SimdKernels* selectedKernels() noexcept
+const SimdKernels& selectedKernels() noexcept
 {
-    return kernelsFor (selectedPath());
+    // The selected path is always one the processor runs.
+    const auto* kernels = kernelsFor (selectedPath());
+    return kernels != nullptr ? *kernels : scalar::kernels;
+}
+
+const SimdKernels& scalarKernels() noexcept
+{
+    return scalar::kernels;
 }
 
 const char* nameOf (SimdPath path) noexcept

@@ -3,10 +3,10 @@
 namespace kvnb
 {
 
-/** The inner loops of the engine in builds for one instruction set each. Every
-    lane of a kernel is an independent line, channel or sample that keeps the
-    scalar code's operations and rounding, so every build gives the same bits
-    as the sample-by-sample reference.
+/** The inner loops of the engine, one table per instruction set: the scalar
+    table is the sample-by-sample reference, and in every vector table each lane
+    is an independent line, channel or sample that keeps the reference's
+    operations and rounding, so every table gives the same bits.
 
     The records below are plain views of the state a kernel works on; the owner
     keeps its own storage and passes pointers for one call.
@@ -124,6 +124,11 @@ struct SimdKernels
     void (*duckAndSum) (const float* const* x, const float* const* early, float* const* late, int numSignals,
                         const float* gains, double dry, double wet, double* earlySums, double* lateSums,
                         int numSamples) noexcept;
+
+    /** duckAndSum while the mix moves: one wet share a sample, and dry = 1 - wet[n]. */
+    void (*duckAndSumGliding) (const float* const* x, const float* const* early, float* const* late, int numSignals,
+                               const float* gains, const double* wet, double* earlySums, double* lateSums,
+                               int numSamples) noexcept;
 };
 
 namespace simd
@@ -135,11 +140,14 @@ namespace simd
     /** True when this build and this processor can run the path. */
     bool isSupported (SimdPath path) noexcept;
 
-    /** The kernels of a path; null for the scalar path and for an unsupported one. */
+    /** The kernels of a path; null for a path this build or processor cannot run. */
     const SimdKernels* kernelsFor (SimdPath path) noexcept;
 
-    /** kernelsFor (selectedPath()). */
-    const SimdKernels* selectedKernels() noexcept;
+    /** The kernels of selectedPath(). */
+    const SimdKernels& selectedKernels() noexcept;
+
+    /** The sample-by-sample reference, which runs everywhere. */
+    const SimdKernels& scalarKernels() noexcept;
 
     const char* nameOf (SimdPath path) noexcept;
 }

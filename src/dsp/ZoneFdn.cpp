@@ -16,35 +16,8 @@ namespace
     // Mutually prime lengths at 48 kHz, so the loops' echoes never line up.
     constexpr double baseLineLength[ZoneFdn::numLines] = { 1559.0, 1861.0, 2039.0, 2203.0, 2423.0, 2659.0, 2887.0, 3121.0 };
 
-    constexpr double inverseSqrtEight = 0.35355339059327373;
-
     constexpr auto lineCount = static_cast<size_t> (ZoneFdn::numLines);
     constexpr auto outputCount = static_cast<size_t> (ZoneFdn::maxOutputs);
-
-    constexpr int parity (int bits) noexcept
-    {
-        int p = 0;
-
-        for (; bits != 0; bits &= bits - 1)
-            p ^= 1;
-
-        return p;
-    }
-
-    /** Sylvester-ordered Hadamard matrix: entry (r, k) is -1 to the number of bits r and k share. */
-    struct Hadamard
-    {
-        double m[ZoneFdn::numLines][ZoneFdn::numLines] {};
-
-        constexpr Hadamard() noexcept
-        {
-            for (int r = 0; r < ZoneFdn::numLines; ++r)
-                for (int k = 0; k < ZoneFdn::numLines; ++k)
-                    m[r][k] = parity (r & k) != 0 ? -1.0 : 1.0;
-        }
-    };
-
-    constexpr Hadamard hadamard;
 
     uint32_t lineSeed (int zone) noexcept
     {
@@ -57,13 +30,6 @@ namespace
         const auto c = (static_cast<uint32_t> (output) + 1u) * 0x27D4EB2Fu;
         return ((z ^ c) & 0xFFFFFFFEu) ^ 0x7F4A7C15u;
     }
-
-    /** The fractional part of a non-negative phase; truncation equals floor here and
-        avoids a library call per line and sample. */
-    inline double wrapPhase (double phase) noexcept
-    {
-        return phase - static_cast<double> (static_cast<int64_t> (phase));
-    }
 }
 
 double ZoneFdn::zoneStretch (int zoneIndex) noexcept
@@ -72,7 +38,7 @@ double ZoneFdn::zoneStretch (int zoneIndex) noexcept
     return stretches[std::clamp (zoneIndex, 0, 3)];
 }
 
-void ZoneFdn::prepare (double newSampleRate, int zoneIndex)
+void ZoneFdn::prepare (double newSampleRate, int zoneIndex, const SimdKernels& kernelsToUse)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
     zone = zoneIndex;
@@ -130,7 +96,7 @@ void ZoneFdn::prepare (double newSampleRate, int zoneIndex)
     cachedRoomSize = cachedHighCut = cachedDecay = -1.0f;
 
     sine = SineTable::instance().data();   // built here rather than on the audio thread's first sample
-    kernels = simd::selectedKernels();
+    kernels = &kernelsToUse;
 }
 
 void ZoneFdn::reset() noexcept
@@ -212,19 +178,6 @@ bool ZoneFdn::retune (float roomSize, float highCutHz, double decaySeconds, bool
     return true;
 }
 
-void ZoneFdn::stepGlides() noexcept
-{
-    if (! tuningGlide.isMoving())
-        return;
-
-    const int taken = ++tuningGlide.done;
-
-    for (size_t k = 0; k < lineCount; ++k)
-        feedbackGain[k] = tuningGlide.at (k, taken);
-
-    damping = tuningGlide.at (numLines, taken);
-}
-
 void ZoneFdn::startQueuedCrossfade() noexcept
 {
     if (currentDelay == targetDelay)
@@ -236,133 +189,38 @@ void ZoneFdn::startQueuedCrossfade() noexcept
     lengthFade.moveTo (1.0);
 }
 
-inline void ZoneFdn::advancePhases() noexcept
-{
-    for (size_t k = 0; k < lineCount; ++k)
-    {
-        const double phase = lfoPhase[k] + lfoIncrement[k];
-        lfoPhase[k] = phase >= 1.0 ? phase - 1.0 : phase;
-    }
-}
-
 void ZoneFdn::process (float input, float* outputs, int numOutputs) noexcept
 {
-    if (! isMoving())
-    {
-        step (input, outputs, numOutputs, nullptr, 1.0);
-        return;
-    }
+    float* out[maxOutputs] {};
 
-    stepGlides();
+    for (int j = 0; j < std::clamp (numOutputs, 0, maxOutputs); ++j)
+        out[j] = outputs + j;
 
-    if (! lengthFade.isMoving())
-    {
-        step (input, outputs, numOutputs, nullptr, 1.0);
-        return;
-    }
-
-    step (input, outputs, numOutputs, fadingDelay.data(), lengthFade.next());
-
-    // A tuning that came during the crossfade follows from the next sample.
-    if (! lengthFade.isMoving())
-        startQueuedCrossfade();
-}
-
-void ZoneFdn::step (float input, float* outputs, int numOutputs, const double* fadeFrom, double weight) noexcept
-{
-    numOutputs = std::clamp (numOutputs, 0, maxOutputs);
-
-    // The eight lines are allocated, cleared and advanced together, so they share
-    // one length and one write position, and either all have storage or none.
-    if (! lines[0].hasStorage())
-    {
-        advancePhases();
-        std::fill (outputs, outputs + numOutputs, 0.0f);
-        return;
-    }
-
-    const int size = lines[0].size;
-    const int mask = lines[0].mask;
-    const int position = lines[0].writeIndex;
-    const auto longest = static_cast<double> (size - 2);
-
-    // The work runs stage by stage across the eight lines: apart from the table
-    // and ring lookups every stage is the same arithmetic on eight lanes.
-    double delay[numLines];
-    float modulation[numLines];
-
-    for (size_t k = 0; k < lineCount; ++k)
-    {
-        const double p = wrapPhase (lfoPhase[k]) * static_cast<double> (SineTable::size);
-        const int i = static_cast<int> (p);
-        const double s0 = sine[i & SineTable::mask];
-        const double s1 = sine[(i + 1) & SineTable::mask];
-        modulation[k] = static_cast<float> (s0 + (p - static_cast<double> (i)) * (s1 - s0));
-
-        const double m = static_cast<double> (modulation[k]) * lfoDepth[k] + currentDelay[k];
-        delay[k] = std::max (std::min (m, longest), 1.0);   // at least 1, at most size - 2
-    }
-
-    float tapped[numLines];
-
-    for (size_t k = 0; k < lineCount; ++k)
-        tapped[k] = DelayLine::readInterpolated (lines[k].buffer.data(), size, mask, position, delay[k]);
-
-    if (fadeFrom != nullptr)
-    {
-        // Weight 1 leaves the new read exactly, as the steady code reads it.
-        for (size_t k = 0; k < lineCount; ++k)
-        {
-            const double m = static_cast<double> (modulation[k]) * lfoDepth[k] + fadeFrom[k];
-            const auto old = DelayLine::readInterpolated (lines[k].buffer.data(), size, mask, position,
-                                                          std::max (std::min (m, longest), 1.0));
-            tapped[k] = static_cast<float> (static_cast<double> (old) * (1.0 - weight)
-                                            + static_cast<double> (tapped[k]) * weight);
-        }
-    }
-
-    advancePhases();
-
-    double y[numLines];
-
-    for (size_t k = 0; k < lineCount; ++k)
-    {
-        double state = dampState[k] + (static_cast<double> (tapped[k]) - dampState[k]) * damping;
-        state = std::abs (state) < 1.0e-24 ? 0.0 : state;
-        dampState[k] = state;
-        y[k] = state * feedbackGain[k];
-    }
-
-    for (size_t o = 0; o < static_cast<size_t> (numOutputs); ++o)
-    {
-        double sum = 0.0;
-
-        for (size_t k = 0; k < lineCount; ++k)
-            sum += static_cast<double> (outputTaps[o][k]) * y[k];
-
-        outputs[o] = static_cast<float> (sum * outputGain);
-    }
-
-    // Orthogonal mixing keeps the loop lossless apart from the gains and damping.
-    double mixed[numLines] {};
-
-    for (size_t k = 0; k < lineCount; ++k)
-        for (size_t r = 0; r < lineCount; ++r)
-            mixed[r] += hadamard.m[k][r] * y[k];
-
-    const int next = (position + 1) & mask;
-
-    for (size_t r = 0; r < lineCount; ++r)
-    {
-        auto w = static_cast<float> (inputSign[r] * input + mixed[r] * inverseSqrtEight);
-        lines[r].buffer[static_cast<size_t> (position)] = std::abs (w) < 1.0e-20 ? 0.0f : w;
-        lines[r].writeIndex = next;
-    }
+    process (&input, out, numOutputs, 1);
 }
 
 void ZoneFdn::process (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept
 {
     numOutputs = std::clamp (numOutputs, 0, maxOutputs);
+
+    if (numSamples <= 0)
+        return;
+
+    if (! lines[0].hasStorage())
+    {
+        // Unprepared: silence, with the modulation running on as if it were heard.
+        for (int j = 0; j < numOutputs; ++j)
+            std::fill_n (outputs[j], numSamples, 0.0f);
+
+        for (size_t k = 0; k < lineCount; ++k)
+            for (int n = 0; n < numSamples; ++n)
+            {
+                const double phase = lfoPhase[k] + lfoIncrement[k];
+                lfoPhase[k] = phase >= 1.0 ? phase - 1.0 : phase;
+            }
+
+        return;
+    }
 
     for (int done = 0; done < numSamples;)
     {
@@ -375,21 +233,7 @@ void ZoneFdn::process (const float* input, float* const* outputs, int numOutputs
 
         if (! isMoving())
         {
-            runSteady (input + done, out, numOutputs, left);
-            return;
-        }
-
-        if (kernels == nullptr || ! lines[0].hasStorage())
-        {
-            for (int n = 0; n < left; ++n)
-            {
-                float tails[maxOutputs];
-                process (input[done + n], tails, numOutputs);
-
-                for (int j = 0; j < numOutputs; ++j)
-                    out[j][n] = tails[j];
-            }
-
+            runKernels (input + done, out, numOutputs, left, false, false);
             return;
         }
 
@@ -397,32 +241,14 @@ void ZoneFdn::process (const float* input, float* const* outputs, int numOutputs
         // take what follows (a crossfade that waited, the glide, or the steady run).
         const int count = std::min ({ left, glideChunk, lengthFade.isMoving() ? lengthFade.remaining()
                                                                               : tuningGlide.length - tuningGlide.done });
-        runGlidingKernels (input + done, out, numOutputs, count);
+        runGliding (input + done, out, numOutputs, count);
         done += count;
     }
 }
 
-void ZoneFdn::runSteady (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept
+void ZoneFdn::runGliding (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept
 {
-    if (kernels != nullptr && lines[0].hasStorage() && numSamples > 0)
-    {
-        runKernels (input, outputs, numOutputs, numSamples, false, false);
-        return;
-    }
-
-    for (int n = 0; n < numSamples; ++n)
-    {
-        float tails[maxOutputs];
-        step (input[n], tails, numOutputs, nullptr, 1.0);
-
-        for (int j = 0; j < numOutputs; ++j)
-            outputs[j][n] = tails[j];
-    }
-}
-
-void ZoneFdn::runGlidingKernels (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept
-{
-    // The values the sample code would step through (TuningGlide::at), one row of
+    // The values TuningGlide::at gives sample by sample, one row of
     // eight gains a sample.
     const auto& glide = tuningGlide;
     std::array<double, TuningGlide::lanes> rise;

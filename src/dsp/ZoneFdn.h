@@ -31,8 +31,9 @@ public:
 
     ZoneFdn() = default;
 
-    /** Allocates and designs the network. Leaves it silent until the first retune. */
-    void prepare (double newSampleRate, int zoneIndex);
+    /** Allocates and designs the network, to run on the kernels given. Leaves it
+        silent until the first retune. */
+    void prepare (double newSampleRate, int zoneIndex, const SimdKernels& kernelsToUse);
 
     /** Clears the lines and the damping states; the tuning is kept. */
     void reset() noexcept;
@@ -48,10 +49,6 @@ public:
 
     /** Runs numSamples of input: output j receives numSamples values in outputs[j]. */
     void process (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept;
-
-    /** The kernels the piece call runs on (null: the sample-by-sample code).
-        prepare takes the ones the processor and the environment select. */
-    void setKernels (const SimdKernels* newKernels) noexcept   { kernels = newKernels; }
 
     /** Late-reverb length factor of a zone; zones outside 0..3 take the nearest. */
     static double zoneStretch (int zoneIndex) noexcept;
@@ -81,18 +78,11 @@ private:
     /** Samples the kernels take per call while the loop gains glide. */
     static constexpr int glideChunk = 256;
 
-    void advancePhases() noexcept;
     bool isGliding() const noexcept                         { return tuningGlide.isMoving(); }
-    void stepGlides() noexcept;
     void startQueuedCrossfade() noexcept;
-    void runSteady (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept;
-    void runGlidingKernels (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept;
+    void runGliding (const float* input, float* const* outputs, int numOutputs, int numSamples) noexcept;
     void runKernels (const float* input, float* const* outputs, int numOutputs, int numSamples,
                      bool gliding, bool fading) noexcept;
-
-    /** The sample code. While fading, every line is also read at its old length
-        (fadeFrom) and the two reads are mixed with weight on the new one. */
-    void step (float input, float* outputs, int numOutputs, const double* fadeFrom, double weight) noexcept;
 
     PerLine<DelayLine> lines;
     PerLine<double> targetDelay {};       // the latest tuning's lengths
@@ -109,7 +99,7 @@ private:
     double damping = 0.5;
     double outputGain = 1.55;
     const float* sine = nullptr;          // the shared modulation table
-    const SimdKernels* kernels = nullptr;
+    const SimdKernels* kernels = &simd::scalarKernels();
     float cachedRoomSize = -1.0f;
     float cachedHighCut = -1.0f;
     float cachedDecay = -1.0f;

@@ -24,23 +24,13 @@ namespace
         BiquadState* lowState;
         BiquadState* highState;
     };
-
-    void shapeLane (const Lane& lane, int length) noexcept
-    {
-        auto low = *lane.lowState, high = *lane.highState;   // kept in registers over the piece
-        auto* signal = lane.signal;
-
-        for (int n = 0; n < length; ++n)
-            signal[n] = static_cast<float> (high.process (*lane.highPass, low.process (*lane.lowPass, static_cast<double> (signal[n]) * lane.gain)));
-
-        *lane.lowState = low;
-        *lane.highState = high;
-    }
 }
 
-void ZoneShaping::prepare (double sampleRate, int maxPieceLength, const ZoneRouting& newRouting)
+void ZoneShaping::prepare (double sampleRate, int maxPieceLength, const ZoneRouting& newRouting,
+                           const SimdKernels& kernelsToUse)
 {
     routing = newRouting;
+    kernels = &kernelsToUse;
     fadeLength = std::max (1, static_cast<int> (std::lround (0.02 * sampleRate)));
     fadeDone.fill (fadeLength);
     stride = static_cast<size_t> (std::max (maxPieceLength, 1));
@@ -126,7 +116,7 @@ int ZoneShaping::samplesToQueuedCrossfade() const noexcept
 }
 
 void ZoneShaping::process (float* const* early, float* const* late, int numChannels, GainGlides& glides,
-                           int numSamples, const SimdKernels* kernels) noexcept
+                           int numSamples) noexcept
 {
     // Every lane in use and, for a crossfading zone, the lanes crossfading out
     // (each on a copy of its input), with where each copy is mixed back.
@@ -185,13 +175,6 @@ void ZoneShaping::process (float* const* early, float* const* late, int numChann
     for (int i = 0; i < count; ++i)
     {
         const auto& lane = lanes[static_cast<size_t> (i)];
-
-        if (kernels == nullptr)
-        {
-            shapeLane (lane, numSamples);
-            continue;
-        }
-
         const auto& lp = *lane.lowPass;
         const auto& hp = *lane.highPass;
         sections[static_cast<size_t> (numSections++)] = { lane.signal, lane.gain, { lp.b0, lp.b1, lp.b2, lp.a1, lp.a2 },

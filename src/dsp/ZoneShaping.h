@@ -33,8 +33,8 @@ public:
     };
 
     /** Sizes the crossfade's buffers for pieces of up to maxPieceLength samples and
-        takes the channels' zones. Allocates. */
-    void prepare (double sampleRate, int maxPieceLength, const ZoneRouting& routing);
+        takes the channels' zones; the sections run on the kernels given. Allocates. */
+    void prepare (double sampleRate, int maxPieceLength, const ZoneRouting& routing, const SimdKernels& kernelsToUse);
 
     /** Clears every filter state; a waiting design is taken at once. */
     void reset() noexcept;
@@ -50,7 +50,7 @@ public:
     /** Shapes a piece in place: early[c] and late[c] hold channel c's signals. The
         levels come from the glides, moving or not. */
     void process (float* const* early, float* const* late, int numChannels, GainGlides& glides,
-                  int numSamples, const SimdKernels* kernels) noexcept;
+                  int numSamples) noexcept;
 
     /** Moves the crossfades on by the piece just shaped. */
     void endPiece (int numSamples) noexcept;
@@ -82,6 +82,7 @@ private:
     std::array<FilterStates, kMaxChannels> fadingStates {};            // of the filters crossfading out
 
     ZoneRouting routing;
+    const SimdKernels* kernels = &simd::scalarKernels();
     int fadeLength = 1;
     size_t stride = 0;
     std::vector<float> fadingSignals;       // a copy of each crossfading lane's input, then its output

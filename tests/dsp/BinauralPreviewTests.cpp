@@ -31,7 +31,7 @@ namespace
     kvnb::BinauralPreview makePreview (kvnb::Layout layout)
     {
         kvnb::BinauralPreview preview;
-        preview.configure (kRate, layout, kPiece);
+        preview.configure (kRate, layout, kPiece, kvnb::simd::selectedKernels());
         return preview;
     }
 

@@ -42,7 +42,7 @@ namespace
     kvnb::ClarityGuard makeGuard()
     {
         kvnb::ClarityGuard guard;
-        guard.prepare (kRate);
+        guard.prepare (kRate, kvnb::simd::selectedKernels());
         guard.reset();
         return guard;
     }

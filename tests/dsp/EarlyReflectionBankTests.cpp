@@ -8,6 +8,7 @@
 
 using kvnb::EarlyReflectionBank;
 using kvnb::Layout;
+namespace simd = kvnb::simd;
 
 namespace
 {
@@ -16,7 +17,7 @@ namespace
     EarlyReflectionBank makeBank (Layout layout, float roomSize, double sampleRate = 48000.0)
     {
         EarlyReflectionBank bank;
-        bank.prepare (sampleRate, layout);
+        bank.prepare (sampleRate, layout, simd::selectedKernels());
         bank.updateRoomSize (roomSize);
         return bank;
     }
@@ -44,7 +45,7 @@ TEST (EarlyReflectionBank, LinesHold120Milliseconds)
     for (auto [rate, size] : cases)
     {
         EarlyReflectionBank bank;
-        bank.prepare (rate, Layout::Surround7_1_4);
+        bank.prepare (rate, Layout::Surround7_1_4, simd::selectedKernels());
 
         for (int c = 0; c < kvnb::kMaxChannels; ++c)
             EXPECT_EQ (bank.getChannel (c).line.size, size) << rate << " Hz, channel " << c;
@@ -116,7 +117,7 @@ TEST (EarlyReflectionBank, RoomSizeIsClampedWhenTheTapsAreDesigned)
 
     // Before any room size is set, channel 0 is designed for a room of 1.
     EarlyReflectionBank fresh;
-    fresh.prepare (48000.0, Layout::Stereo);
+    fresh.prepare (48000.0, Layout::Stereo, simd::selectedKernels());
     EXPECT_EQ (fresh.getRoomSize(), -1.0f);
     EXPECT_TRUE (sameTaps (fresh.getChannel (0), makeBank (Layout::Stereo, 1.0f).getChannel (0)));
 }

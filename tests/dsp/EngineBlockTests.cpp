@@ -58,7 +58,7 @@ namespace
     std::vector<float> monoReflections (const std::vector<float>& input)
     {
         EarlyReflectionBank bank;
-        bank.prepare (kRate, Layout::Mono);
+        bank.prepare (kRate, Layout::Mono, simd::selectedKernels());
         bank.updateRoomSize (1.0f);
 
         std::vector<float> er (input.size());

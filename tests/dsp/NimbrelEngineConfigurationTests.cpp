@@ -279,7 +279,7 @@ TEST (NimbrelEngineConfiguration, ResetClearsHistoryAndKeepsTheDesign)
 TEST (PreDelayLine, DelaysByItsLengthAndCrossfadesToNewLengths)
 {
     kvnb::PreDelayLine pre;
-    pre.prepare (48000.0);
+    pre.prepare (48000.0, kvnb::simd::selectedKernels());
 
     // A length of one sample is no delay at all.
     EXPECT_EQ (pre.process (0.75f), 0.75f);

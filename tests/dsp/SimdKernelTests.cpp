@@ -1,5 +1,6 @@
-// Every vector kernel against the sample-by-sample code it replaces, bit for bit,
-// on each instruction-set path this processor runs.
+// Every kernel table against the sample-by-sample arithmetic, bit for bit, on each
+// instruction-set path this processor runs: the scalar table against loops written
+// out here, and each vector table against those loops or the scalar table.
 #include "dsp/Biquad.h"
 #include "dsp/HashRandom.h"
 #include "dsp/PreDelayLine.h"
@@ -17,16 +18,22 @@ using namespace kvnb;
 
 namespace
 {
-    std::vector<SimdPath> vectorPaths()
+    std::vector<SimdPath> supportedPaths (bool withScalar)
     {
         std::vector<SimdPath> paths;
 
-        for (const auto path : { SimdPath::sse2, SimdPath::avx2 })
-            if (simd::isSupported (path))
+        for (const auto path : { SimdPath::scalar, SimdPath::sse2, SimdPath::avx2 })
+            if (simd::isSupported (path) && (withScalar || path != SimdPath::scalar))
                 paths.push_back (path);
 
         return paths;
     }
+
+    /** Every path, for kernels checked against loops of the test's own. */
+    std::vector<SimdPath> allPaths()        { return supportedPaths (true); }
+
+    /** The vector paths, for kernels checked against the scalar table. */
+    std::vector<SimdPath> vectorPaths()     { return supportedPaths (false); }
 
     std::vector<float> noise (size_t length, std::uint32_t seed)
     {
@@ -50,7 +57,7 @@ namespace
 }
 
 //==============================================================================
-TEST (SimdKernels, ZoneNetworkMatchesTheSampleCode)
+TEST (SimdKernels, ZoneNetworkMatchesTheScalarTable)
 {
     struct Case { const char* name; double sampleRate; int zone; float roomSize; double decay; int numOutputs; int length; };
 
@@ -68,15 +75,11 @@ TEST (SimdKernels, ZoneNetworkMatchesTheSampleCode)
         for (const auto& c : cases)
         {
             ZoneFdn reference, vector;
+            reference.prepare (c.sampleRate, c.zone, simd::scalarKernels());
+            vector.prepare (c.sampleRate, c.zone, *simd::kernelsFor (path));
 
             for (auto* network : { &reference, &vector })
-            {
-                network->prepare (c.sampleRate, c.zone);
                 network->retune (c.roomSize, 9000.0f, c.decay);
-            }
-
-            reference.setKernels (nullptr);
-            vector.setKernels (simd::kernelsFor (path));
 
             const auto input = noise (static_cast<size_t> (c.length), 5u);
             std::vector<std::vector<float>> expected (4, std::vector<float> (input.size())), actual = expected;
@@ -137,7 +140,7 @@ TEST (SimdKernels, ReflectionTapsMatchTheScalarRead)
     };
     const std::vector<float> gains = { 0.5f, -0.25f, 0.125f, 0.3f, -0.7f, 0.01f, 0.9f, -0.05f, 0.2f, -0.3f, 0.4f };
 
-    for (const auto path : vectorPaths())
+    for (const auto path : allPaths())
     for (const auto& delays : delaySets)
     {
         const auto* kernels = simd::kernelsFor (path);
@@ -190,7 +193,7 @@ TEST (SimdKernels, PreDelayReadsMatchTheLineAtAnyDelays)
         { "moving past the longest delay", 10.0, 1.0e6 },
     };
 
-    for (const auto path : vectorPaths())
+    for (const auto path : allPaths())
         for (const auto& c : cases)
         {
             const auto* kernels = simd::kernelsFor (path);
@@ -223,17 +226,16 @@ TEST (SimdKernels, PreDelayReadsMatchTheLineAtAnyDelays)
         }
 }
 
-TEST (SimdKernels, PreDelayLineMatchesItsSampleCodeSettledOrCrossfading)
+TEST (SimdKernels, PreDelayLineMatchesTheScalarTableSettledOrCrossfading)
 {
     for (const auto path : vectorPaths())
     {
         PreDelayLine reference, vector;
+        reference.prepare (48000.0, simd::scalarKernels());
+        vector.prepare (48000.0, *simd::kernelsFor (path));
 
         for (auto* line : { &reference, &vector })
-        {
-            line->prepare (48000.0);
             line->setTarget (481.0, true);
-        }
 
         const auto input = noise (60000, 9u);
         std::vector<float> expected (input.size()), actual (input.size());
@@ -256,7 +258,7 @@ TEST (SimdKernels, PreDelayLineMatchesItsSampleCodeSettledOrCrossfading)
             for (size_t n = offset; n < offset + length; ++n)
                 expected[n] = reference.process (input[n]);
 
-            vector.process (input.data() + offset, actual.data() + offset, static_cast<int> (length), simd::kernelsFor (path));
+            vector.process (input.data() + offset, actual.data() + offset, static_cast<int> (length));
             offset += length;
         }
 
@@ -273,7 +275,7 @@ TEST (SimdKernels, SectionLanesMatchTheBiquads)
     const auto bell = biquad::peak (48000.0, 7500.0, 1.25, 6.0);
     const BiquadCoefficients identity;
 
-    for (const auto path : vectorPaths())
+    for (const auto path : allPaths())
         for (const int numLanes : { 1, 3, 4, 6, 11 })
             for (const int mode : { 0, 1, 2 })   // two sections; two with the residual; the first alone
             {
@@ -328,7 +330,7 @@ TEST (SimdKernels, SectionLanesMatchTheBiquads)
 
 TEST (SimdKernels, ShadowLanesMatchTheOnePole)
 {
-    for (const auto path : vectorPaths())
+    for (const auto path : allPaths())
         for (const int numLanes : { 1, 3, 4, 5, 10, 13 })
         {
             std::vector<std::vector<float>> expected, actual;
@@ -404,7 +406,7 @@ TEST (SimdKernels, SumsOfSquaresAddEachSignalInOrder)
     for (auto& s : signals)
         pointers.push_back (s.data());
 
-    for (const auto path : vectorPaths())
+    for (const auto path : allPaths())
         for (const int numSignals : { 1, 4, 5, 12, 13 })
             for (const int length : pieceLengths)
             {
@@ -428,53 +430,67 @@ TEST (SimdKernels, DuckedSumsMatchTheChannelLoop)
 {
     constexpr size_t length = 301;   // off the vector width
     const auto gains = noise (length, 7);
+    std::vector<double> wetPath (length);
 
-    for (const auto path : vectorPaths())
-        for (const int numSignals : { 1, 5, 12 })
-        {
-            std::vector<std::vector<float>> dry, early, expectedLate;
+    for (size_t n = 0; n < length; ++n)
+        wetPath[n] = 0.7 * static_cast<double> (n) / static_cast<double> (length);
 
-            for (int c = 0; c < numSignals; ++c)
+    for (const auto path : allPaths())
+        for (const bool gliding : { false, true })
+            for (const int numSignals : { 1, 5, 12 })
             {
-                const auto seed = static_cast<std::uint32_t> (3 * c);
-                dry.push_back (noise (length, seed + 100));
-                early.push_back (noise (length, seed + 101));
-                expectedLate.push_back (noise (length, seed + 102));
-            }
+                std::vector<std::vector<float>> dry, early, expectedLate;
 
-            auto late = expectedLate;
-            std::vector<double> expectedEarlySums (length, 0.0), expectedLateSums (length, 0.0);
-
-            for (size_t c = 0; c < static_cast<size_t> (numSignals); ++c)
-                for (size_t n = 0; n < length; ++n)
+                for (int c = 0; c < numSignals; ++c)
                 {
-                    const auto ducked = gains[n] * expectedLate[c][n];
-                    expectedLate[c][n] = ducked;
-                    expectedEarlySums[n] += static_cast<double> (dry[c][n]) * 0.3 + 2.0 * static_cast<double> (early[c][n]) * 0.7;
-                    expectedLateSums[n] += 2.0 * static_cast<double> (ducked) * 0.7;
+                    const auto seed = static_cast<std::uint32_t> (3 * c);
+                    dry.push_back (noise (length, seed + 100));
+                    early.push_back (noise (length, seed + 101));
+                    expectedLate.push_back (noise (length, seed + 102));
                 }
 
-            std::vector<const float*> dryPointers, earlyPointers;
-            std::vector<float*> latePointers;
+                auto late = expectedLate;
+                std::vector<double> expectedEarlySums (length, 0.0), expectedLateSums (length, 0.0);
 
-            for (size_t c = 0; c < static_cast<size_t> (numSignals); ++c)
-            {
-                dryPointers.push_back (dry[c].data());
-                earlyPointers.push_back (early[c].data());
-                latePointers.push_back (late[c].data());
+                for (size_t c = 0; c < static_cast<size_t> (numSignals); ++c)
+                    for (size_t n = 0; n < length; ++n)
+                    {
+                        const auto wet = gliding ? wetPath[n] : 0.7;
+                        const auto ducked = gains[n] * expectedLate[c][n];
+                        expectedLate[c][n] = ducked;
+                        expectedEarlySums[n] += static_cast<double> (dry[c][n]) * (gliding ? 1.0 - wet : 0.3)
+                                              + 2.0 * static_cast<double> (early[c][n]) * wet;
+                        expectedLateSums[n] += 2.0 * static_cast<double> (ducked) * wet;
+                    }
+
+                std::vector<const float*> dryPointers, earlyPointers;
+                std::vector<float*> latePointers;
+
+                for (size_t c = 0; c < static_cast<size_t> (numSignals); ++c)
+                {
+                    dryPointers.push_back (dry[c].data());
+                    earlyPointers.push_back (early[c].data());
+                    latePointers.push_back (late[c].data());
+                }
+
+                const auto& kernels = *simd::kernelsFor (path);
+                std::vector<double> earlySums (length, -1.0), lateSums (length, -1.0);
+
+                if (gliding)
+                    kernels.duckAndSumGliding (dryPointers.data(), earlyPointers.data(), latePointers.data(), numSignals,
+                                               gains.data(), wetPath.data(), earlySums.data(), lateSums.data(), static_cast<int> (length));
+                else
+                    kernels.duckAndSum (dryPointers.data(), earlyPointers.data(), latePointers.data(), numSignals,
+                                        gains.data(), 0.3, 0.7, earlySums.data(), lateSums.data(), static_cast<int> (length));
+
+                const auto context = std::string (simd::nameOf (path)) + (gliding ? ", gliding, " : ", ")
+                                   + std::to_string (numSignals) + " signals";
+                EXPECT_EQ (std::memcmp (earlySums.data(), expectedEarlySums.data(), length * sizeof (double)), 0) << context;
+                EXPECT_EQ (std::memcmp (lateSums.data(), expectedLateSums.data(), length * sizeof (double)), 0) << context;
+
+                for (size_t c = 0; c < static_cast<size_t> (numSignals); ++c)
+                    EXPECT_TRUE (sameBits (expectedLate[c], late[c])) << context << ", signal " << c;
             }
-
-            std::vector<double> earlySums (length, -1.0), lateSums (length, -1.0);
-            simd::kernelsFor (path)->duckAndSum (dryPointers.data(), earlyPointers.data(), latePointers.data(), numSignals,
-                                                 gains.data(), 0.3, 0.7, earlySums.data(), lateSums.data(), static_cast<int> (length));
-
-            const auto context = std::string (simd::nameOf (path)) + ", " + std::to_string (numSignals) + " signals";
-            EXPECT_EQ (std::memcmp (earlySums.data(), expectedEarlySums.data(), length * sizeof (double)), 0) << context;
-            EXPECT_EQ (std::memcmp (lateSums.data(), expectedLateSums.data(), length * sizeof (double)), 0) << context;
-
-            for (size_t c = 0; c < static_cast<size_t> (numSignals); ++c)
-                EXPECT_TRUE (sameBits (expectedLate[c], late[c])) << context << ", signal " << c;
-        }
 }
 
 TEST (SimdKernels, TheEnvironmentForcesAPathTheProcessorRuns)
@@ -485,7 +501,7 @@ TEST (SimdKernels, TheEnvironmentForcesAPathTheProcessorRuns)
         const auto chosen = simd::selectedPath();
         EXPECT_EQ (chosen == path, simd::isSupported (path)) << simd::nameOf (path);
         EXPECT_TRUE (simd::isSupported (chosen));
-        EXPECT_EQ (simd::selectedKernels() == nullptr, chosen == SimdPath::scalar);
+        EXPECT_EQ (simd::selectedKernels().path, chosen);
     }
 
     unsetenv ("KVNB_SIMD");

@@ -7,6 +7,7 @@
 #include <vector>
 
 using kvnb::ZoneFdn;
+namespace simd = kvnb::simd;
 
 namespace
 {
@@ -51,7 +52,7 @@ TEST (ZoneFdn, LinesHoldTheLargestRoomAtAnySampleRate)
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, zone " << c.zone);
         ZoneFdn network;
-        network.prepare (c.rate, c.zone);
+        network.prepare (c.rate, c.zone, simd::selectedKernels());
         EXPECT_EQ (network.getLineSize(), c.size);
 
         for (int k = 0; k < ZoneFdn::numLines; ++k)
@@ -73,7 +74,7 @@ TEST (ZoneFdn, LinesHoldTheLargestRoomAtAnySampleRate)
 TEST (ZoneFdn, ShortLinesAreHeldAtSixteenSamples)
 {
     ZoneFdn network;
-    network.prepare (200.0, 0);
+    network.prepare (200.0, 0, simd::selectedKernels());
     network.retune (0.5f, 12000.0f, 2.0);
 
     for (int k = 0; k < ZoneFdn::numLines; ++k)
@@ -85,8 +86,8 @@ TEST (ZoneFdn, ZeroSampleRateRunsAsFortyEightKilohertz)
     for (int zone = 0; zone < 4; ++zone)
     {
         ZoneFdn a, b;
-        a.prepare (0.0, zone);
-        b.prepare (48000.0, zone);
+        a.prepare (0.0, zone, simd::selectedKernels());
+        b.prepare (48000.0, zone, simd::selectedKernels());
         EXPECT_EQ (a.getSampleRate(), 48000.0);
         EXPECT_EQ (a.getLineSize(), b.getLineSize());
 
@@ -101,7 +102,7 @@ TEST (ZoneFdn, ZeroSampleRateRunsAsFortyEightKilohertz)
 TEST (ZoneFdn, OneTenthOfASecondOnTheShortestLine)
 {
     ZoneFdn network;
-    network.prepare (48000.0, 0);
+    network.prepare (48000.0, 0, simd::selectedKernels());
     network.retune (1.0f, 12000.0f, 0.1);
 
     EXPECT_EQ (network.getDelay (0), 1559.0);
@@ -118,8 +119,8 @@ TEST (ZoneFdn, OneTenthOfASecondOnTheShortestLine)
 TEST (ZoneFdn, ExtremeSettingsAreClamped)
 {
     ZoneFdn clamped, limit;
-    clamped.prepare (48000.0, 1);
-    limit.prepare (48000.0, 1);
+    clamped.prepare (48000.0, 1, simd::selectedKernels());
+    limit.prepare (48000.0, 1, simd::selectedKernels());
 
     clamped.retune (3.0f, 50000.0f, 40.0);
     limit.retune (1.5f, 20000.0f, 12.0);
@@ -158,7 +159,7 @@ TEST (ZoneFdn, SmallMovesDoNotRetune)
     {
         SCOPED_TRACE (testing::Message() << c.room << " " << c.highCut << " " << c.decay);
         ZoneFdn network;
-        network.prepare (48000.0, 2);
+        network.prepare (48000.0, 2, simd::selectedKernels());
         ASSERT_TRUE (network.retune (1.0f, 8000.0f, 2.0));
 
         const auto delay = network.getDelay (3);
@@ -176,7 +177,7 @@ TEST (ZoneFdn, SmallMovesDoNotRetune)
 TEST (ZoneFdn, CreepingValuesRetuneOnceTheyAddUp)
 {
     ZoneFdn network;
-    network.prepare (48000.0, 0);
+    network.prepare (48000.0, 0, simd::selectedKernels());
     network.retune (1.0f, 8000.0f, 2.0);
 
     // Each step is inside the tolerance, but the cache holds the last tuned value.
@@ -193,7 +194,7 @@ TEST (ZoneFdn, SilentUntilTheFirstRetune)
     for (float x : run (network, in))
         ASSERT_EQ (x, 0.0f);
 
-    network.prepare (48000.0, 1);
+    network.prepare (48000.0, 1, simd::selectedKernels());
     network.reset();
 
     for (float x : run (network, in))
@@ -211,7 +212,7 @@ TEST (ZoneFdn, SilentUntilTheFirstRetune)
 TEST (ZoneFdn, ResetSilencesButKeepsTheTuning)
 {
     ZoneFdn network;
-    network.prepare (48000.0, 3);
+    network.prepare (48000.0, 3, simd::selectedKernels());
     network.retune (1.2f, 10000.0f, 3.0);
     run (network, noise (5000));
 
@@ -252,8 +253,8 @@ TEST (ZoneFdn, TheSameZoneSoundsTheSameEverywhere)
     for (int zone = 0; zone < 4; ++zone)
     {
         ZoneFdn a, b;
-        a.prepare (48000.0, zone);
-        b.prepare (48000.0, zone);
+        a.prepare (48000.0, zone, simd::selectedKernels());
+        b.prepare (48000.0, zone, simd::selectedKernels());
         a.retune (1.0f, 12000.0f, 2.5);
         b.retune (1.0f, 12000.0f, 2.5);
 
@@ -268,8 +269,8 @@ TEST (ZoneFdn, TheSameZoneSoundsTheSameEverywhere)
             EXPECT_NE (outputs[static_cast<size_t> (z1)], outputs[static_cast<size_t> (z2)]) << z1 << " vs " << z2;
 
             ZoneFdn a, b;
-            a.prepare (48000.0, z1);
-            b.prepare (48000.0, z2);
+            a.prepare (48000.0, z1, simd::selectedKernels());
+            b.prepare (48000.0, z2, simd::selectedKernels());
             int sameSigns = 0, sameTaps = 0;
 
             for (int k = 0; k < ZoneFdn::numLines; ++k)
@@ -289,7 +290,7 @@ TEST (ZoneFdn, TheSameZoneSoundsTheSameEverywhere)
 TEST (ZoneFdn, OutputsAreDecorrelatedUnitRows)
 {
     ZoneFdn network;
-    network.prepare (48000.0, 0);
+    network.prepare (48000.0, 0, simd::selectedKernels());
 
     for (int o = 0; o < ZoneFdn::maxOutputs; ++o)
     {
@@ -323,8 +324,8 @@ TEST (ZoneFdn, OutputsAreDecorrelatedUnitRows)
 TEST (ZoneFdn, FewerOutputsGiveTheFirstRows)
 {
     ZoneFdn four, two;
-    four.prepare (48000.0, 3);
-    two.prepare (48000.0, 3);
+    four.prepare (48000.0, 3, simd::selectedKernels());
+    two.prepare (48000.0, 3, simd::selectedKernels());
     four.retune (1.0f, 12000.0f, 2.0);
     two.retune (1.0f, 12000.0f, 2.0);
 
@@ -353,7 +354,7 @@ TEST (ZoneFdn, ImpulseResponseDecaysAtTheSetReverbTime)
         {
             SCOPED_TRACE (testing::Message() << t60 << " s, zone " << zone);
             ZoneFdn network;
-            network.prepare (48000.0, zone);
+            network.prepare (48000.0, zone, simd::selectedKernels());
             network.retune (1.0f, 6000.0f, t60);
 
             const auto length = static_cast<size_t> (48000.0 * t60 * 1.6);
@@ -396,7 +397,7 @@ TEST (ZoneFdn, ALowerHighCutDullsTheTail)
     auto brightness = [] (float highCut)
     {
         ZoneFdn network;
-        network.prepare (48000.0, 1);
+        network.prepare (48000.0, 1, simd::selectedKernels());
         network.retune (1.0f, highCut, 2.0);
         const auto out = run (network, impulse (48000));
 
