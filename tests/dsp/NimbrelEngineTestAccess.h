@@ -21,6 +21,7 @@ struct NimbrelEngineTestAccess
     }
     static std::vector<float>& dryCopy (NimbrelEngine& e, int channel)      { return e.dryCopy[static_cast<size_t> (channel)]; }
     static std::vector<float>& erOut (NimbrelEngine& e, int channel)        { return e.erOut[static_cast<size_t> (channel)]; }
+    static long long& quietSamples (NimbrelEngine& e)                       { return e.quietSamples; }
 };
 
 } // namespace kvnb

@@ -5,15 +5,18 @@
 // and a run of host blocks of any length, each with any number of control changes: any
 // parameter to any value in its range, bypass flips, factory preset switches (the block
 // where a preset first shows plays its stored record with the running switches, as the
-// processor's readParameters hands it over, and later blocks its values) and state loads
-// (every value at once). One engine per instruction-set path runs the same blocks. After
+// processor's readParameters hands it over, and later blocks its values), state loads
+// (every value at once) and, once per input, a bypassed silence long enough for the
+// reverb to go to sleep. One engine per instruction-set path runs the same blocks. After
 // every block the output must be finite and within the bound below, every path must
-// agree with the scalar one bit for bit, and nothing may have been allocated.
+// agree with the scalar one bit for bit, an engine asleep must have passed the block
+// through untouched, and nothing may have been allocated.
 
 #include "FactoryPresets.h"
 #include "ParameterTable.h"
 #include "dsp/NimbrelEngine.h"
 #include "dsp/SimdKernels.h"
+#include "../dsp/NimbrelEngineTestAccess.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/allocator_interface.h>
@@ -278,6 +281,14 @@ namespace
             }
         }
 
+        // Asleep, an engine runs nothing: the block must have passed as it came.
+        for (const auto& run : *runs)
+            if (run.engine->isAsleep())
+                for (int c = 0; c < numChannels; ++c)
+                    require (std::memcmp (run.buffers[static_cast<size_t> (c)].data(), (*input)[static_cast<size_t> (c)].data(),
+                                          static_cast<size_t> (numSamples) * sizeof (float)) == 0,
+                             "an engine that reports itself asleep changed the block");
+
         for (size_t r = 1; r < runs->size(); ++r)
         {
             const auto& other = (*runs)[r];
@@ -291,7 +302,48 @@ namespace
                 }
 
             compareReadings (other.engine->getMeterReadings(), scalar.engine->getMeterReadings());
+            require (other.engine->isAsleep() == scalar.engine->isAsleep(), "a path sleeps when the scalar path does not");
         }
+    }
+
+    /** Every path runs one block of the input buffers, then the block is checked. */
+    void runBlock (const ParameterSnapshot& snapshot, int numChannels, int numSamples)
+    {
+        for (auto& run : *runs)
+        {
+            for (int c = 0; c < numChannels; ++c)
+                std::memcpy (run.pointers[static_cast<size_t> (c)], (*input)[static_cast<size_t> (c)].data(),
+                             static_cast<size_t> (numSamples) * sizeof (float));
+
+            watching = true;
+            run.engine->process (snapshot, run.pointers.data(), numChannels, numSamples);
+            watching = false;
+        }
+
+        require (allocationsSeen == 0, "the engine allocated while processing");
+        checkBlock (numChannels, numSamples, snapshot.bypass);
+    }
+
+    /** A session left bypassed through a quiet passage longer than the tail, so the
+        reverb goes to sleep. Its first quarter second runs (every fade and glide is over
+        by then); the rest, which would only let the tail die away under the bypass
+        before the engine clears it, is skipped by setting the engine's count of quiet
+        samples, since 12.5 s of audio on twelve channels would take the fuzzer seconds. */
+    void sleepThroughSilence (ParameterSnapshot& parameters, int numChannels, double rate)
+    {
+        parameters.bypass = true;
+
+        for (int c = 0; c < numChannels; ++c)
+            std::fill ((*input)[static_cast<size_t> (c)].begin(), (*input)[static_cast<size_t> (c)].end(), 0.0f);
+
+        for (auto left = static_cast<long> (0.25 * rate); left > 0; left -= kMaxBlock)
+            runBlock (parameters, numChannels, static_cast<int> (std::min<long> (left, kMaxBlock)));
+
+        for (auto& run : *runs)
+            NimbrelEngineTestAccess::quietSamples (*run.engine) = static_cast<long long> (NimbrelEngine::tailSeconds * rate) - 1;
+
+        runBlock (parameters, numChannels, 32);
+        require (runs->front().engine->isAsleep(), "a bypassed engine stays awake through a silence longer than its tail");
     }
 }
 
@@ -341,6 +393,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     static const auto rows = settableRows();
     const auto* bypassRow = findParameterInfo ("bypass");
     long done = 0;
+    bool slept = false;
 
     // At least one block, then as many as the input describes.
     do
@@ -350,13 +403,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         const auto numSamples = static_cast<int> (std::min<long> (fuzz.ConsumeIntegralInRange<int> (1, longest), kMaxSamples - done));
 
         auto snapshot = host.parameters;
-        bool presetShows = false;
+        bool presetShows = false, sleepAfter = false;
         const auto numChanges = fuzz.ConsumeIntegralInRange<int> (0, kMaxChangesPerBlock);
 
         for (int i = 0; i < numChanges; ++i)
         {
-            // The last three choices: a bypass flip, a preset switch, a state load.
-            const auto which = fuzz.ConsumeIntegralInRange<int> (0, static_cast<int> (rows.size()) + 2);
+            // After the rows: a bypass flip, a preset switch, a state load, a long silence.
+            const auto which = fuzz.ConsumeIntegralInRange<int> (0, static_cast<int> (rows.size()) + 3);
             const auto value = fuzz.ConsumeProbability<float>();
 
             if (which < static_cast<int> (rows.size()))
@@ -384,6 +437,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                     std::fprintf (stderr, "  preset %d\n", preset);
                 continue;
             }
+            else if (which == static_cast<int> (rows.size()) + 3)
+            {
+                sleepAfter = ! slept;
+                slept = true;
+                continue;
+            }
             else
             {
                 // A state load: every value at once, with references from its own master controls.
@@ -409,21 +468,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
             std::fprintf (stderr, "block of %d at %ld%s\n", numSamples, done, snapshot.bypass ? ", bypassed" : "");
 
         signal.fill (numChannels, done, numSamples, rate);
-
-        for (auto& run : *runs)
-        {
-            for (int c = 0; c < numChannels; ++c)
-                std::memcpy (run.pointers[static_cast<size_t> (c)], (*input)[static_cast<size_t> (c)].data(),
-                             static_cast<size_t> (numSamples) * sizeof (float));
-
-            watching = true;
-            run.engine->process (snapshot, run.pointers.data(), numChannels, numSamples);
-            watching = false;
-        }
-
-        require (allocationsSeen == 0, "the engine allocated while processing");
-        checkBlock (numChannels, numSamples, snapshot.bypass);
+        runBlock (snapshot, numChannels, numSamples);
         done += numSamples;
+
+        if (sleepAfter)
+        {
+            if (tracing)
+                std::fprintf (stderr, "bypassed silence until asleep\n");
+
+            sleepThroughSilence (host.parameters, numChannels, rate);
+        }
     }
     while (fuzz.remaining_bytes() > 0 && done < kMaxSamples);
 
