@@ -63,6 +63,11 @@ void BinauralPreview::configure (double newSampleRate, Layout layout, int maxBlo
     readRight.assign (bufferLength * kMaxChannels, 0.0f);
     kernels = &kernelsToUse;
 
+    glide.setLength (static_cast<int> (std::lround (0.02 * sr)));
+    wetPath.assign (bufferLength, 0.0);
+    wetShare.assign (bufferLength, 0.0f);
+    dryShare.assign (bufferLength, 0.0f);
+
     reset();
 }
 
@@ -70,6 +75,8 @@ void BinauralPreview::reset() noexcept
 {
     clearHistory();
     mix = 0.0;
+    on = started = switched = false;
+    glide.snapTo (0.0);
 }
 
 void BinauralPreview::clearHistory() noexcept
@@ -80,6 +87,62 @@ void BinauralPreview::clearHistory() noexcept
         ch.peakState.reset();
         ch.shadowStateLeft = ch.shadowStateRight = 0.0;
     }
+}
+
+void BinauralPreview::setOn (bool isOn) noexcept
+{
+    if (! started)
+    {
+        started = true;
+        on = isOn;
+        return;
+    }
+
+    if (isOn == on)
+        return;
+
+    on = isOn;
+
+    if (! switched)
+    {
+        switched = true;
+        glide.snapTo (mix);
+    }
+
+    // Faded out, the render stopped and the lines still hold what played when it
+    // last ran: they must not sound again.
+    if (mix == 0.0 && ! glide.isMoving())
+        clearHistory();
+
+    glide.moveTo (on ? 1.0 : 0.0);
+}
+
+bool BinauralPreview::advanceMix (int numSamples) noexcept
+{
+    if (! switched)
+    {
+        // The start-up fade: a 20 ms time constant, one step a piece.
+        const auto target = on ? 1.0 : 0.0;
+        const auto piecesPerSecond = numSamples > 0 ? sampleRate / numSamples : 0.0;
+        const auto b = piecesPerSecond > 0.0 ? 1.0 - std::exp (-1.0 / (piecesPerSecond * 0.02)) : 1.0;
+        mix += b * (target - mix);
+        return false;
+    }
+
+    if (! glide.isMoving())
+        return false;
+
+    const auto length = std::clamp (numSamples, 0, static_cast<int> (wetPath.size()));
+    glide.fill (wetPath.data(), length);
+    mix = glide.value;
+
+    for (size_t n = 0; n < static_cast<size_t> (length); ++n)
+    {
+        wetShare[n] = static_cast<float> (wetPath[n]);
+        dryShare[n] = static_cast<float> (1.0 - wetPath[n]);
+    }
+
+    return true;
 }
 
 void BinauralPreview::renderEars (float* const* outputs, int count, int length) noexcept
@@ -200,16 +263,12 @@ float BinauralPreview::limit (float v) noexcept
     return std::copysign (knee + range * std::tanh ((magnitude - knee) / range), v);
 }
 
-void BinauralPreview::render (float* const* outputs, int numChannels, int numSamples, bool previewOn) noexcept
+void BinauralPreview::render (float* const* outputs, int numChannels, int numSamples) noexcept
 {
-    const auto target = previewOn ? 1.0 : 0.0;
-    const auto piecesPerSecond = numSamples > 0 ? sampleRate / numSamples : 0.0;
-    const auto b = piecesPerSecond > 0.0 ? 1.0 - std::exp (-1.0 / (piecesPerSecond * 0.02)) : 1.0;
-    mix += b * (target - mix);
-
+    const auto gliding = advanceMix (numSamples);
     const auto length = std::min (numSamples, static_cast<int> (earLeft.size()));
 
-    if (mix <= 1.0e-4 || numChannels <= 1 || length <= 0)
+    if ((mix <= 1.0e-4 && ! gliding) || numChannels <= 1 || length <= 0)
         return;
 
     std::fill_n (earLeft.begin(), length, 0.0f);
@@ -218,9 +277,15 @@ void BinauralPreview::render (float* const* outputs, int numChannels, int numSam
     const auto count = std::min (numChannels, kMaxChannels);
 
     renderEars (outputs, count, length);
+    blend (outputs, count, length, gliding);
+}
 
+void BinauralPreview::blend (float* const* outputs, int count, int length, bool gliding) noexcept
+{
     const auto wet = static_cast<float> (mix);
     const auto dry = static_cast<float> (1.0 - mix);
+    const auto* wetAt = wetShare.data();
+    const auto* dryAt = dryShare.data();
 
     for (int c = 0; c < count; ++c)
     {
@@ -233,8 +298,15 @@ void BinauralPreview::render (float* const* outputs, int numChannels, int numSam
 
         // The blend in one pass the compiler can widen, then the limiter where it is
         // not transparent: only a channel with a sample past the knee (or not a
-        // number) needs the sample-by-sample look.
-        if (ear != nullptr)
+        // number) needs the sample-by-sample look. While the mix glides, its shares
+        // for each sample in the same arithmetic.
+        if (gliding && ear != nullptr)
+            for (int n = 0; n < length; ++n)
+                out[n] = out[n] * dryAt[n] + ear[n] * wetAt[n];
+        else if (gliding)
+            for (int n = 0; n < length; ++n)
+                out[n] = out[n] * dryAt[n] + 0.0f * wetAt[n];
+        else if (ear != nullptr)
             for (int n = 0; n < length; ++n)
                 out[n] = out[n] * dry + ear[n] * wet;
         else

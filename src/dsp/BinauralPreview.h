@@ -3,6 +3,7 @@
 #include "../Layout.h"
 #include "Biquad.h"
 #include "DelayLine.h"
+#include "LinearRamp.h"
 #include "SimdKernels.h"
 
 #include <array>
@@ -15,8 +16,12 @@ namespace kvnb
     spherical-head model: the far ear hears a speaker later (up to 0.65 ms),
     quieter and duller (its head shadow), and height speakers get a presence
     boost. The ear signals replace channels 0 and 1, every other channel fades
-    out, and a soft limiter catches what the fold-down piles up. Switching
-    cross-fades over about 20 ms. */
+    out, and a soft limiter catches what the fold-down piles up.
+
+    A preview already on when audio starts fades in over about 20 ms, stepping
+    once per piece. Every switch after that moves the mix per sample in a straight
+    line over 20 ms, from wherever it is, so a switch while audio runs does not
+    click and lands at the same sample however the host cuts its blocks. */
 class BinauralPreview
 {
 public:
@@ -24,15 +29,20 @@ public:
         on the kernels given; allocates. */
     void configure (double sampleRate, Layout layout, int maxBlockSize, const SimdKernels& kernelsToUse);
 
-    /** Silences the lines and filter states; the preview starts faded out. */
+    /** Silences the lines and filter states; the preview starts faded out, and the
+        next setting it is given is where it starts. */
     void reset() noexcept;
 
     /** Silences the lines and filter states only; the mix stays where it is. */
     void clearHistory() noexcept;
 
+    /** The switch, once per host block: the first setting after configure or reset
+        is the start, any change after it glides. */
+    void setOn (bool on) noexcept;
+
     /** Runs on the final output of one piece, in place: channels[c] points at the
         piece's first sample of channel c (null where the host gave none). */
-    void render (float* const* channels, int numChannels, int numSamples, bool previewOn) noexcept;
+    void render (float* const* channels, int numChannels, int numSamples) noexcept;
 
     /** True while the preview is audibly faded in. */
     bool isActive() const noexcept      { return mix > 0.02; }
@@ -59,12 +69,27 @@ public:
     const Channel& getChannel (int index) const noexcept   { return channels[static_cast<size_t> (index)]; }
 
 private:
+    /** Moves the mix over one piece; true when it glides within it (the shares
+        then hold one value a sample). */
+    bool advanceMix (int numSamples) noexcept;
+
     void renderEars (float* const* channels, int count, int length) noexcept;
+    void blend (float* const* channels, int count, int length, bool gliding) noexcept;
 
     std::array<Channel, kMaxChannels> channels;
     double sampleRate = 48000.0;
     int numLayoutChannels = 2;
     double mix = 0.0;
+
+    // How the mix moves: until the switch first changes after configure or reset,
+    // towards where it started, by a one-pole stepped per piece; from then on, by
+    // the glide.
+    bool on = false;
+    bool started = false;
+    bool switched = false;
+    LinearRamp glide;
+    std::vector<double> wetPath;                 // the glide's mix for each sample of a piece
+    std::vector<float> wetShare, dryShare;       // the same as the blend's single-precision shares
 
     std::vector<float> earLeft, earRight;
 

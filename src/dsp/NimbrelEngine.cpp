@@ -66,6 +66,7 @@ void NimbrelEngine::configure (double newSampleRate, int blockSize, Layout newLa
 void NimbrelEngine::reset() noexcept
 {
     silence();
+    binaural.reset();
     meters.reset();
 }
 
@@ -79,7 +80,10 @@ void NimbrelEngine::silence() noexcept
 
     shaping.reset();
     glides.arriveAll();
-    binaural.reset();
+
+    // The preview keeps its mix: a reverb woken from sleep plays on as it was set,
+    // without fading the preview in again.
+    binaural.clearHistory();
 
     for (auto& line : preDelays)
         line.reset();

@@ -294,6 +294,7 @@ void NimbrelEngine::setMixTargets (bool atOnce) noexcept
     glides.set (GainGlides::lateFeed, static_cast<double> (std::clamp (params.lateCrossfeed, 0.0f, 1.0f)), atOnce);
     glides.set (GainGlides::lfe, params.lfeMode == 1 ? 1.0 : 0.0, atOnce);
     glides.set (GainGlides::guard, params.clarityGuard ? 1.0 : 0.0, atOnce);
+    binaural.setOn (params.binauralPreview);
 
     // Coming back from a full bypass: the preview's short lines still hold what
     // played before it, which must not sound again.

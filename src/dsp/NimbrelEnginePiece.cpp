@@ -454,7 +454,7 @@ void NimbrelEngine::crossfadeBypass (float* const* out, int length) noexcept
 void NimbrelEngine::endPiece (const PieceSettings& settings, float* const* out, int length) noexcept
 {
     clarity.endPiece (length, settings.guardOn, params.clarityThresholdDb, params.clarityDuckDb);
-    binaural.render (out, numChannels, length, params.binauralPreview);
+    binaural.render (out, numChannels, length);
     meters.endPiece (levels, numChannels, length, settings.wet);
     meters.setWatcherReadings (ducker.getGain(), clarity.getC80Db(), clarity.getGain(),
                                settings.guardOn, params.clarityThresholdDb, params.clarityDuckDb);

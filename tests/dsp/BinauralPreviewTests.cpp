@@ -28,6 +28,13 @@ namespace
         std::vector<float*> pointers;
     };
 
+    /** One host block of one piece, the switch set as the engine sets it. */
+    void play (kvnb::BinauralPreview& preview, float* const* channels, int numChannels, bool on)
+    {
+        preview.setOn (on);
+        preview.render (channels, numChannels, kPiece);
+    }
+
     kvnb::BinauralPreview makePreview (kvnb::Layout layout)
     {
         kvnb::BinauralPreview preview;
@@ -41,7 +48,7 @@ namespace
         for (int p = 0; p < 200; ++p)
         {
             piece.silence();
-            preview.render (piece.pointers.data(), (int) piece.pointers.size(), kPiece, true);
+            play (preview, piece.pointers.data(), (int) piece.pointers.size(), true);
         }
 
         ASSERT_DOUBLE_EQ (preview.getMix(), 1.0);
@@ -61,7 +68,7 @@ namespace
 
         piece.silence();
         piece.data[(size_t) channel][0] = 1.0f;
-        preview.render (piece.pointers.data(), (int) piece.pointers.size(), kPiece, true);
+        play (preview, piece.pointers.data(), (int) piece.pointers.size(), true);
         return { piece.data[0], piece.data[1] };
     }
 
@@ -137,7 +144,7 @@ TEST (BinauralPreview, HeightSpeakersGetAPresenceBoost)
                 piece.data[6][(size_t) i] = (float) (0.25 * std::sin (2.0 * kPi * frequency * (double) (n + i) / kRate));
 
             const auto input = piece.data[6];
-            preview.render (piece.pointers.data(), 12, kPiece, true);
+            play (preview, piece.pointers.data(), 12, true);
 
             if (p >= 50)
                 for (int i = 0; i < kPiece; ++i)
@@ -171,7 +178,7 @@ TEST (BinauralPreview, OtherChannelsFadeOutWithATwentyMillisecondConstant)
         for (auto& ch : piece.data)
             std::fill (ch.begin(), ch.end(), 0.25f);
 
-        preview.render (piece.pointers.data(), 6, kPiece, true);
+        play (preview, piece.pointers.data(), 6, true);
         remaining *= perPiece;
 
         for (int c = 2; c < 6; ++c)
@@ -185,7 +192,7 @@ TEST (BinauralPreview, OtherChannelsFadeOutWithATwentyMillisecondConstant)
         for (auto& ch : piece.data)
             std::fill (ch.begin(), ch.end(), 0.25f);
 
-        preview.render (piece.pointers.data(), 6, kPiece, true);
+        play (preview, piece.pointers.data(), 6, true);
     }
 
     for (int c = 2; c < 6; ++c)
@@ -196,18 +203,60 @@ TEST (BinauralPreview, OtherChannelsFadeOutWithATwentyMillisecondConstant)
     EXPECT_GT (piece.data[0][400], 0.25f);
 }
 
+TEST (BinauralPreview, ASwitchMovesTheMixInAStraightLineFromWhereItIs)
+{
+    // On from the start, then off two pieces into the fade, back on during that
+    // glide: each move is a line over 20 ms (960 samples) from the mix in force,
+    // read from the surround channels' share of a steady 0.25.
+    auto preview = makePreview (kvnb::Layout::Surround5_1);
+    Piece piece (6);
+
+    auto playSteady = [&] (bool on)
+    {
+        for (auto& ch : piece.data)
+            std::fill (ch.begin(), ch.end(), 0.25f);
+
+        play (preview, piece.pointers.data(), 6, on);
+    };
+
+    auto mixAt = [&] (int n) { return 1.0 - piece.data[4][(size_t) n] / 0.25; };
+
+    playSteady (true);
+    playSteady (true);
+    const auto startMix = preview.getMix();
+    ASSERT_GT (startMix, 0.3);
+    ASSERT_LT (startMix, 0.9);
+
+    playSteady (false);
+
+    for (int n = 0; n < kPiece; ++n)
+        ASSERT_NEAR (mixAt (n), startMix * (1.0 - (n + 1) / 960.0), 1.0e-6) << n;
+
+    const auto turnMix = preview.getMix();
+    playSteady (true);
+
+    for (int n = 0; n < kPiece; ++n)
+        ASSERT_NEAR (mixAt (n), turnMix + (1.0 - turnMix) * (n + 1) / 960.0, 1.0e-6) << n;
+
+    playSteady (true);
+
+    for (int n = 960 - kPiece; n < kPiece; ++n)
+        for (int c = 2; c < 6; ++c)
+            ASSERT_EQ (piece.data[(size_t) c][(size_t) n], 0.0f) << "arrived: sample " << n << ", channel " << c;
+}
+
 TEST (BinauralPreview, OffAndFadedOutItLeavesTheAudioAlone)
 {
     auto preview = makePreview (kvnb::Layout::Stereo);
     Piece piece (2);
 
     for (int p = 0; p < 4; ++p)
-        preview.render (piece.pointers.data(), 2, kPiece, true);
+        play (preview, piece.pointers.data(), 2, true);
 
     ASSERT_TRUE (preview.isActive());
 
     for (int p = 0; p < 200; ++p)
-        preview.render (piece.pointers.data(), 2, kPiece, false);
+        play (preview, piece.pointers.data(), 2, false);
 
     EXPECT_FALSE (preview.isActive());
 
@@ -217,7 +266,7 @@ TEST (BinauralPreview, OffAndFadedOutItLeavesTheAudioAlone)
         piece.data[1][i] = -0.3f;
     }
 
-    preview.render (piece.pointers.data(), 2, kPiece, false);
+    play (preview, piece.pointers.data(), 2, false);
     EXPECT_EQ (piece.data[0][0], 1.7f);
     EXPECT_EQ (piece.data[1][kPiece - 1], -0.3f);
 }
@@ -230,7 +279,7 @@ TEST (BinauralPreview, MonoNeverRendersButStillReportsTheSwitch)
     for (int p = 0; p < 20; ++p)
     {
         std::fill (piece.data[0].begin(), piece.data[0].end(), 1.5f);
-        preview.render (piece.pointers.data(), 1, kPiece, true);
+        play (preview, piece.pointers.data(), 1, true);
     }
 
     EXPECT_TRUE (preview.isActive());
@@ -258,7 +307,7 @@ TEST (BinauralPreview, SoftLimiterTouchesOnlyWhatIsAboveNineTenths)
         for (auto& ch : piece.data)
             std::fill (ch.begin(), ch.end(), 4.0f);
 
-        preview.render (piece.pointers.data(), 12, kPiece, true);
+        play (preview, piece.pointers.data(), 12, true);
     }
 
     for (int c = 0; c < 2; ++c)

@@ -1,10 +1,13 @@
 // Settings that move while audio runs: gains glide, retunings crossfade, the bypass
 // fades and listens. What a host changes lands at the same sample however it cuts
 // its blocks, and every instruction-set path gives the scalar code's bits.
+#include "ClickEnergy.h"
 #include "EngineHarness.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -49,12 +52,16 @@ namespace
 
     /** A host automating nearly everything, several changes faster than a glide,
         the bypass switched on and off (once during its own crossfade, once with a
-        room size moving while bypassed) and a preset change. */
+        room size moving while bypassed), the preview switched (back during its own
+        glide, and off while bypassed) and a preset change. */
     const std::vector<Event>& automation()
     {
         static const std::vector<Event> events = {
             { 4800,  [] (auto& s) { s.dryWetPercent = 100.0f; } },
             { 5120,  [] (auto& s) { s.outputTrimDb = 6.0f; } },
+            { 6000,  [] (auto& s) { s.binauralPreview = true; } },
+            { 6400,  [] (auto& s) { s.binauralPreview = false; } },
+            { 6600,  [] (auto& s) { s.binauralPreview = true; } },
             { 9600,  [] (auto& s) { s.zones[0].erLevelDb = -60.0f; } },
             { 9664,  [] (auto& s) { s.zones[0].lateLevelDb = 6.0f; } },
             { 12000, [] (auto& s) { s.roomSize = 1.3f; } },
@@ -71,6 +78,7 @@ namespace
             { 32000, [] (auto& s) { s.bypass = true; } },
             { 32500, [] (auto& s) { s.bypass = false; } },
             { 36000, [] (auto& s) { s.bypass = true; } },
+            { 36500, [] (auto& s) { s.binauralPreview = false; } },
             { 40000, [] (auto& s) { s.roomSize = 1.4f; } },
             { 44000, [] (auto& s) { s.bypass = false; } },
             { 48000, [] (auto& s) { s = freshSnapshot (kPresets[4].snapshot); s.lfeMode = 1; } },
@@ -285,4 +293,63 @@ TEST (EngineGlide, ABypassedReverbSleepsOnceTheTailOfSilenceHasPassed)
 
     for (int c = 0; c < 2; ++c)
         EXPECT_TRUE (sameBits (heard[c], sound[c])) << "still bypassed, channel " << c;
+}
+
+TEST (EngineGlide, SwitchingThePreviewWhileAudioRunsDoesNotClick)
+{
+    // The click table's test on the engine: a 440 Hz tone on every channel after a
+    // second of it, the preview switched on at a block boundary, off again 0.8 s
+    // later, in 512-sample host blocks. On 7.1.4 the tone is at -20 dBFS, where the
+    // eleven speakers summed into each ear stay below the soft limiter's knee:
+    // louder, the limiter's own distortion is what the high-pass hears, switch or
+    // not. Stereo takes the table's -6 dBFS.
+    struct Case { Layout layout; float amplitude; };
+    constexpr int block = 512, there = 94 * block, back = there + 75 * block, length = back + 47 * block;
+
+    for (const auto c : { Case { Layout::Surround7_1_4, 0.1f }, Case { Layout::Stereo, 0.5f } })
+    {
+        const auto channels = channelCountOf (c.layout);
+
+        auto render = [&] (bool switched)
+        {
+            auto engine = makeEngine (c.layout);
+            Bed bed (channels, length);
+
+            for (int n = there - 48000; n < length; ++n)
+                for (int ch = 0; ch < channels; ++ch)
+                    bed[ch][static_cast<size_t> (n)] = c.amplitude * static_cast<float> (std::sin (2.0 * kPi * 440.0 * (n - (there - 48000)) / kRate));
+
+            auto s = freshSnapshot();
+
+            for (int offset = 0; offset < length; offset += block)
+            {
+                s.binauralPreview = switched && offset >= there && offset < back;
+                auto p = bed.at (offset);
+                engine.process (s, p.data(), channels, block);
+            }
+
+            return bed;
+        };
+
+        const auto steady = render (false);
+        const auto switched = render (true);
+
+        const clicks::ClickEnergy clicks (switched.data, kRate);
+        EXPECT_LE (clicks.atStep (there), -70.0) << channels << " channels, on";
+        EXPECT_LE (clicks.atStep (back), -70.0) << channels << " channels, off";
+
+        // The switch was heard, and once off has arrived the preview is out of the
+        // path altogether.
+        double changed = 0.0;
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            for (auto n = static_cast<size_t> (there); n < static_cast<size_t> (back); ++n)
+                changed += std::pow (static_cast<double> (switched[ch][n]) - steady[ch][n], 2.0);
+
+            EXPECT_TRUE (sameBits (switched[ch], steady[ch], static_cast<size_t> (back + 960))) << channels << " channels, channel " << ch;
+        }
+
+        EXPECT_GT (changed, 0.1 * energy (steady[0], static_cast<size_t> (back))) << channels << " channels";
+    }
 }

@@ -156,8 +156,8 @@ namespace
         { "7.1.4 preview, guard",  Layout::Surround7_1_4, 48000.0, withWatchers (preset (0), true, true),   512, { 512, 512, 512 }, {}, 0x6b61c8d0aeac1484ull },
         { "7.1.4 guard only",      Layout::Surround7_1_4, 48000.0, withWatchers (preset (4), false, true),  512, { 512, 512, 512 }, {}, 0xa18a7b044c83ad47ull },
         { "stereo preview, guard", Layout::Stereo,        48000.0, withWatchers (preset (1), true, true),   512, { 512, 512, 512 }, {}, 0x76cde3f22248c39eull },
-        { "7.1.4 automated",       Layout::Surround7_1_4, 48000.0, preset (0), 512, { 512, 37, 700 }, automation, 0xce2208b29c7ee790ull },
-        { "stereo automated",      Layout::Stereo,        96000.0, preset (2), 128, { 64, 1, 300 }, automation, 0xf16658d0480494aeull },
+        { "7.1.4 automated",       Layout::Surround7_1_4, 48000.0, preset (0), 512, { 512, 37, 700 }, automation, 0xb1d5f55462247e6full },
+        { "stereo automated",      Layout::Stereo,        96000.0, preset (2), 128, { 64, 1, 300 }, automation, 0x25dc23c01a0e2d66ull },
         { "small room, low rate",  Layout::Surround5_1,   8000.0, [] { auto s = preset (1); s.roomSize = 0.5f; return s; }(), 64, { 64, 64, 64 }, {}, 0x0a5f56bf0a35d243ull },
     };
 }
