@@ -26,11 +26,21 @@ namespace
             processor.setUiExpanded (expanded);
             auto& e = openEditor();
             published().layoutIndex = 5;
-            tick();
+            e.refreshMeters();   // as the editor's next tick would
             e.addToDesktop (0);
             e.setVisible (true);
-            tick (30);
             return e;
+        }
+
+        /** Gives the page the keyboard focus; true once the X server has given it to the window,
+            which it can do only when the window is on the screen. */
+        bool focusPage()
+        {
+            return runUntil ([this]
+            {
+                page().grabKeyboardFocus();
+                return page().hasKeyboardFocus (true);
+            });
         }
 
         kvui::ScrollPage& page()   { return *all<kvui::ScrollPage> (*editor).getFirst(); }
@@ -104,7 +114,7 @@ TEST_F (EditorKeyboard, TabFollowsTheReadingOrderOfThePageAndComesRound)
 {
     auto& e = openInWindow (true);
     e.selectZone (1);
-    page().grabKeyboardFocus();
+    ASSERT_TRUE (focusPage());
 
     const juce::StringArray expected {
         "act:preset", "act:a", "act:b", "act:copy", "act:bypass", "act:detail",
@@ -153,7 +163,7 @@ TEST_F (EditorKeyboard, TheFocusRingShowsInTheAccentWhileTheKeyboardIsInUse)
     ASSERT_NE (nullptr, mix);
     EXPECT_EQ (0, ringPointsInAccent (mix->slider));
 
-    page().grabKeyboardFocus();
+    ASSERT_TRUE (focusPage());
     tabTo ("dryWet");
     EXPECT_EQ (&mix->slider, juce::Component::getCurrentlyFocusedComponent());
     EXPECT_EQ (4, ringPointsInAccent (mix->slider));
@@ -178,7 +188,8 @@ TEST_F (EditorKeyboard, TheFocusRingShowsInTheAccentWhileTheKeyboardIsInUse)
     ASSERT_NE (nullptr, valueBox->getCurrentTextEditor());
     valueBox->getCurrentTextEditor()->setText (juce::String::fromUTF8 ("\xef\xbc\x92\xef\xbc\x95,5 %"));   // full-width 25, a comma
     valueBox->getCurrentTextEditor()->keyPressed (KP (KP::returnKey));
-    tick (20);   // the editor posts its Return
+    ASSERT_TRUE (runUntil ([valueBox] { return valueBox->getCurrentTextEditor() == nullptr; }))
+        << "the box never closed: the editor posts its Return";
     EXPECT_NEAR (parameterValue ("dryWet"), 25.5f, 1.0e-3f);
     mix->slider.grabKeyboardFocus();
 
@@ -201,13 +212,12 @@ TEST_F (EditorKeyboard, ReturnPressesOnlyTheButtonReachedFromTheKeyboard)
         EXPECT_FALSE (button->getMouseClickGrabsKeyboardFocus()) << button->getButtonText();
     }
 
-    page().grabKeyboardFocus();
+    ASSERT_TRUE (focusPage());
     tabTo ("act:zone2");
     EXPECT_TRUE (press (KP (KP::returnKey)));
-    tick (30);
+    EXPECT_TRUE (runUntil ([&e] { return e.getSelectedZone() == 2; })) << "the button posts its click; it never came";
 
     EXPECT_TRUE (e.isExpanded());
-    EXPECT_EQ (2, e.getSelectedZone());
     EXPECT_EQ (juce::String ("act:zone2"), hintOfFocused());
     EXPECT_EQ (4, ringPointsInAccent (*juce::Component::getCurrentlyFocusedComponent()));
 }
