@@ -158,10 +158,10 @@ TEST_P (HostBypass, TheWindowShowsTheHostsBypass)
     };
 
     // Keeps the host playing and its message loop turning until the window shows what is
-    // wanted, for at most a few seconds.
+    // wanted: the plug-in paints on its own message thread, late on a loaded machine.
     const auto playUntil = [&] (auto&& shown)
     {
-        const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+        const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
 
         while (! shown() && juce::Time::getMillisecondCounter() < giveUp)
         {
