@@ -158,18 +158,22 @@ TEST_P (HostBypass, TheWindowShowsTheHostsBypass)
     };
 
     // Keeps the host playing and its message loop turning until the window shows what is
-    // wanted: the plug-in paints on its own message thread, late on a loaded machine.
+    // wanted: the plug-in paints on its own message thread, late on a loaded machine. The
+    // answer is the look that ended the wait, not a second one.
     const auto playUntil = [&] (auto&& shown)
     {
         const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
 
-        while (! shown() && juce::Time::getMillisecondCounter() < giveUp)
+        while (! shown())
         {
+            if (juce::Time::getMillisecondCounter() >= giveUp)
+                return false;
+
             lastBlockCameBackDry (1);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         }
 
-        return shown();
+        return true;
     };
 
     // A lit button or the status pill: some thousand pixels.
