@@ -48,10 +48,10 @@ namespace
         double liveKiB = 0.0;
     };
 
-    template <typename Ring>
-    double liveKiB (const Ring& ring, double longestDelay)
+    template <typename Sample>
+    double liveKiB (const std::vector<Sample>& ring, double longestDelay)
     {
-        return (longestDelay + kBlock) * static_cast<double> (sizeof (ring.buffer[0])) / 1024.0;
+        return (longestDelay + kBlock) * static_cast<double> (sizeof (ring[0])) / 1024.0;
     }
 
     /** Every tap or line reads one new slot a sample (neighbouring samples share their
@@ -78,11 +78,11 @@ namespace
                 longestTap = std::max (longestTap, tap.delaySamples);
 
             reflections.bytesPerSampleAndChannel += (kvnb::EarlyReflectionBank::numTaps + 1) * static_cast<double> (sizeof (bank.line.buffer[0])) / channels;
-            reflections.liveKiB += liveKiB (bank.line, longestTap);
+            reflections.liveKiB += liveKiB (bank.line.buffer, longestTap);
 
             const auto& preDelay = engine.getPreDelay (c);
             preDelays.bytesPerSampleAndChannel += 2.0 * static_cast<double> (sizeof (preDelay.line.buffer[0])) / channels;
-            preDelays.liveKiB += liveKiB (preDelay.line, preDelay.currentDelay);
+            preDelays.liveKiB += liveKiB (preDelay.line.buffer, preDelay.currentDelay);
         }
 
         for (int z = 0; z < kvnb::kNumZones; ++z)
@@ -94,7 +94,7 @@ namespace
 
             for (int k = 0; k < kvnb::ZoneFdn::numLines; ++k)
             {
-                networks.bytesPerSampleAndChannel += 2.0 * static_cast<double> (sizeof (network.getLine (k).buffer[0])) / channels;
+                networks.bytesPerSampleAndChannel += 2.0 * static_cast<double> (sizeof (network.getLine (k)[0])) / channels;
                 networks.liveKiB += liveKiB (network.getLine (k), network.getDelay (k));
             }
         }

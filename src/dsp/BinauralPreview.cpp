@@ -163,10 +163,8 @@ void BinauralPreview::renderEars (float* const* outputs, int count, int length) 
         auto* signal = filtered.data() + k * stride;
         std::copy (in, in + length, signal);
 
-        const auto& p = ch.peak;
         const auto i = static_cast<size_t> (numUsed);
-        lanes[i] = { signal, static_cast<double> (ch.inputGain), { p.b0, p.b1, p.b2, p.a1, p.a2 },
-                     {}, &ch.peakState.s1, nullptr };
+        lanes[i] = { signal, static_cast<double> (ch.inputGain), ch.peak, {}, &ch.peakState, nullptr };
         used[i] = k;
         ++numUsed;
     }
@@ -186,22 +184,7 @@ void BinauralPreview::renderEars (float* const* outputs, int count, int length) 
         for (int start = 0; start < length;)
         {
             const auto run = std::min (length - start, runLimit);
-            const auto first = (line.writeIndex + 1) & line.mask;
-
-            // What push does sample by sample, in the run's stretches between wraps.
-            for (int n = 0; n < run;)
-            {
-                const auto stretch = std::min (run - n, line.size - line.writeIndex);
-                auto* slot = line.buffer.data() + line.writeIndex;
-                const auto* from = y + start + n;
-
-                for (int i = 0; i < stretch; ++i)
-                    slot[i] = std::abs (from[i]) < 1.0e-20f ? 0.0f : from[i];
-
-                line.writeIndex = (line.writeIndex + stretch) & line.mask;
-                n += stretch;
-            }
-
+            const auto first = line.writeRun (y + start, run);
             kernels->readTap (line.buffer.data(), line.size, line.mask, first, ch.delayLeft, readLeft.data() + k * stride + start, run);
             kernels->readTap (line.buffer.data(), line.size, line.mask, first, ch.delayRight, readRight.data() + k * stride + start, run);
             start += run;

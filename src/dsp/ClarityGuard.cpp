@@ -49,10 +49,7 @@ void ClarityGuard::cutBands (float* const* late, const bool* active, int numChan
             continue;
 
         auto& states = bandStates[static_cast<size_t> (c)];
-        lanes[static_cast<size_t> (count++)] = { late[c], 1.0,
-                                                 { bandHigh.b0, bandHigh.b1, bandHigh.b2, bandHigh.a1, bandHigh.a2 },
-                                                 { bandLow.b0, bandLow.b1, bandLow.b2, bandLow.a1, bandLow.a2 },
-                                                 &states.high.s1, &states.low.s1 };
+        lanes[static_cast<size_t> (count++)] = { late[c], 1.0, bandHigh, bandLow, &states.high, &states.low };
     }
 
     kernels->sections (lanes.data(), count, numSamples, true, bandCut);

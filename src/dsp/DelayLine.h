@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace kvnb
@@ -67,6 +68,34 @@ struct BasicDelayLine
         writeIndex = (writeIndex + 1) & mask;
     }
 
+    /** Stores count samples from the write position on, each one below 1e-20 in
+        magnitude as 0 (so a decaying signal never sinks into the denormal range),
+        and advances the write position past them. Returns the position the run's
+        first sample is read from, where a delay of one sample reads it back. Needs
+        storage. */
+    int writeRun (const float* input, int count) noexcept
+    {
+        const int first = (writeIndex + 1) & mask;
+
+        for (int done = 0; done < count;)
+        {
+            const int stretch = std::min (count - done, size - writeIndex);   // up to the ring's end
+            Sample* slot = buffer.data() + writeIndex;
+            const float* from = input + done;
+
+            for (int i = 0; i < stretch; ++i)
+            {
+                const auto x = static_cast<Sample> (from[i]);
+                slot[i] = belowFloor (x) ? Sample {} : x;
+            }
+
+            writeIndex = (writeIndex + stretch) & mask;
+            done += stretch;
+        }
+
+        return first;
+    }
+
     /** Interpolated read at a delay already passed through clampDelay. Needs storage. */
     float readClamped (double delaySamples) const noexcept
     {
@@ -78,6 +107,17 @@ struct BasicDelayLine
     {
         return hasStorage() ? readClamped (clampDelay (delaySamples)) : 0.0f;
     }
+
+    /** |x| < 1e-20 in the ring's own type, which keeps the loop above one the
+        compiler widens: the float nearest 1e-20 lies below it, so for a float
+        that is |x| <= 1e-20f. */
+    static bool belowFloor (float x) noexcept
+    {
+        static_assert (static_cast<double> (1.0e-20f) < 1.0e-20);
+        return std::abs (x) <= 1.0e-20f;
+    }
+
+    static bool belowFloor (double x) noexcept    { return std::abs (x) < 1.0e-20; }
 
     /** The read itself, on raw ring fields so inner loops can keep them in registers.
         The delay must lie in [1, ringSize - 2]; one wrap then always suffices. */

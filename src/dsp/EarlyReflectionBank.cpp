@@ -173,6 +173,20 @@ void EarlyReflectionBank::startCrossfade() noexcept
     fadeDone = 0;
 }
 
+EarlyReflectionBank::TapRead EarlyReflectionBank::tapReadOf (const WideDelayLine& line, const std::array<Tap, numTaps>& taps) noexcept
+{
+    TapRead read;
+
+    for (size_t i = 0; i < taps.size(); ++i)
+    {
+        read.delays[i] = line.clampDelay (taps[i].delaySamples);
+        read.gains[i] = taps[i].gain;
+        read.longest = std::max (read.longest, read.delays[i]);
+    }
+
+    return read;
+}
+
 void EarlyReflectionBank::process (int channel, const float* input, float* output, int numSamples) noexcept
 {
     if (numSamples <= 0 || output == nullptr)
@@ -187,61 +201,42 @@ void EarlyReflectionBank::process (int channel, const float* input, float* outpu
     }
 
     auto& ch = channels[static_cast<size_t> (channel)];
+    auto& line = ch.line;
+    const bool fading = isCrossfading();
 
-    if (! isCrossfading())
-    {
-        runTaps (ch, ch.taps, input, output, numSamples);
-        return;
-    }
+    // While crossfading, both designs read the same ring: the old one into a
+    // buffer of its own, then the new one, mixed with weight on the new one.
+    const auto taps = tapReadOf (line, ch.taps);
+    const auto fadingTaps = fading ? tapReadOf (line, ch.fadingTaps) : TapRead {};
 
-    // Both designs read the same ring: the old one first, then the new one writes
-    // the same input over the same slots again and reads its own taps. A stretch
-    // stays short of overwriting what the longest tap of either still reads.
-    double longest = 1.0;
-
-    for (const auto* taps : { &ch.fadingTaps, &ch.taps })
-        for (const auto& tap : *taps)
-            longest = std::max (longest, ch.line.clampDelay (tap.delaySamples));
-
-    const int stretch = std::clamp (ch.line.size - static_cast<int> (longest) - 4, 1, fadeChunk);
+    // Each run is written first and read after: a delay of one sample is the sample
+    // just stored. A run stays short of overwriting what the longest tap still reads.
+    const auto longest = std::max (taps.longest, fadingTaps.longest);
+    const int runLimit = std::clamp (line.size - static_cast<int> (longest) - 4, 1, fading ? fadeChunk : numSamples);
 
     for (int start = 0; start < numSamples;)
     {
-        const int count = std::min (stretch, numSamples - start);
-        const int position = ch.line.writeIndex;
+        const int count = std::min (runLimit, numSamples - start);
+        const int first = line.writeRun (input + start, count);
 
-        runTaps (ch, ch.fadingTaps, input + start, fadingOutput.data(), count);
-        ch.line.writeIndex = position;
-        runTaps (ch, ch.taps, input + start, output + start, count);
+        if (fading)
+            kernels->reflections (line.buffer.data(), line.size, line.mask, first, fadingTaps.delays, fadingTaps.gains,
+                                  numTaps, fadingOutput.data(), count);
+
+        kernels->reflections (line.buffer.data(), line.size, line.mask, first, taps.delays, taps.gains, numTaps,
+                              output + start, count);
 
         // Weight 1 leaves the new design exactly, as the steady code gives it.
-        for (int n = 0; n < count; ++n)
-        {
-            const auto weight = std::min (1.0, static_cast<double> (fadeDone + start + n + 1) / static_cast<double> (fadeLength));
-            output[start + n] = static_cast<float> (static_cast<double> (fadingOutput[static_cast<size_t> (n)]) * (1.0 - weight)
-                                                    + static_cast<double> (output[start + n]) * weight);
-        }
+        if (fading)
+            for (int n = 0; n < count; ++n)
+            {
+                const auto weight = std::min (1.0, static_cast<double> (fadeDone + start + n + 1) / static_cast<double> (fadeLength));
+                output[start + n] = static_cast<float> (static_cast<double> (fadingOutput[static_cast<size_t> (n)]) * (1.0 - weight)
+                                                        + static_cast<double> (output[start + n]) * weight);
+            }
 
         start += count;
     }
-}
-
-void EarlyReflectionBank::runTaps (Channel& ch, const std::array<Tap, numTaps>& taps, const float* input,
-                                   float* output, int numSamples) noexcept
-{
-    auto& line = ch.line;
-
-    double delays[numTaps];
-    float gains[numTaps];
-
-    for (int i = 0; i < numTaps; ++i)
-    {
-        delays[i] = line.clampDelay (taps[static_cast<size_t> (i)].delaySamples);
-        gains[i] = taps[static_cast<size_t> (i)].gain;
-    }
-
-    line.writeIndex = kernels->reflections (line.buffer.data(), line.size, line.mask, line.writeIndex,
-                                            delays, gains, numTaps, input, output, numSamples);
 }
 
 } // namespace kvnb

@@ -103,8 +103,15 @@ public:
 private:
     static constexpr int fadeChunk = 256;
 
-    void runTaps (Channel& ch, const std::array<Tap, numTaps>& taps, const float* input, float* output,
-                  int numSamples) noexcept;
+    /** A channel's taps as the kernels read them. */
+    struct TapRead
+    {
+        double delays[numTaps];
+        float gains[numTaps];
+        double longest = 1.0;
+    };
+
+    static TapRead tapReadOf (const WideDelayLine& line, const std::array<Tap, numTaps>& taps) noexcept;
     void startCrossfade() noexcept;
 
     std::array<Channel, kMaxChannels> channels;

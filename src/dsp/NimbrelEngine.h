@@ -99,6 +99,7 @@ private:
     using PerChannel = std::array<T, kMaxChannels>;
 
     void matchChannelCount (int hostChannels);
+    bool referencesMoved() const noexcept;
     bool parametersMoved() const noexcept;
     void updateParameters() noexcept;
     void setMixTargets (bool atOnce) noexcept;

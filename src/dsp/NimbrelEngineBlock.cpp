@@ -19,6 +19,12 @@ namespace
         return std::abs (a - b) > tolerance;
     }
 
+    /** A value held inside a parameter's range, in double. */
+    double clampToRange (double value, const ParameterRange& range) noexcept
+    {
+        return std::clamp (value, static_cast<double> (range.start), static_cast<double> (range.end));
+    }
+
     double levelToGain (float levelDb) noexcept
     {
         // The bottom of the level range is off, in the display and here.
@@ -181,11 +187,16 @@ void NimbrelEngine::matchChannelCount (int hostChannels)
 }
 
 //==============================================================================
+bool NimbrelEngine::referencesMoved() const noexcept
+{
+    return params.zoneLink != latchedZoneLink
+        || params.referenceReverbTimeSec != takenReferenceReverbTime
+        || params.referencePreDelayMs != takenReferencePreDelay;
+}
+
 bool NimbrelEngine::parametersMoved() const noexcept
 {
-    if (params.zoneLink != latchedZoneLink
-        || params.referenceReverbTimeSec != takenReferenceReverbTime
-        || params.referencePreDelayMs != takenReferencePreDelay)
+    if (referencesMoved())
         return true;
 
     if (moved (params.roomSize, previousParams.roomSize, 1.0e-4f)
@@ -217,10 +228,7 @@ void NimbrelEngine::updateParameters() noexcept
     // current settings were made with. Those references are taken afresh after a
     // configuration, a change of the link, and whenever a preset or a saved state
     // brings new ones, so a loaded setting sounds as it does in a fresh instance.
-    if (! havePrevious
-        || params.zoneLink != latchedZoneLink
-        || params.referenceReverbTimeSec != takenReferenceReverbTime
-        || params.referencePreDelayMs != takenReferencePreDelay)
+    if (! havePrevious || referencesMoved())
     {
         latchedZoneLink = params.zoneLink;
         takenReferenceReverbTime = params.referenceReverbTimeSec;
@@ -229,8 +237,12 @@ void NimbrelEngine::updateParameters() noexcept
         refPreDelay = params.referencePreDelayMs >= 0.0f ? params.referencePreDelayMs : params.masterPreDelayMs;
     }
 
-    const auto decayRatio = std::clamp (static_cast<double> (params.masterReverbTimeSec), 0.1, 12.0) / std::max (refReverbTime, 0.1);
-    const auto preDelayOffsetMs = std::clamp (static_cast<double> (params.masterPreDelayMs), 0.0, 200.0) - refPreDelay;
+    // The master time is held in its range in its own type, so a value beyond an end
+    // acts exactly as that end of the control.
+    const auto& times = ranges::reverbTimeSec;
+    const auto masterTime = static_cast<double> (std::clamp (params.masterReverbTimeSec, times.start, times.end));
+    const auto decayRatio = masterTime / std::max (refReverbTime, static_cast<double> (times.start));
+    const auto preDelayOffsetMs = clampToRange (static_cast<double> (params.masterPreDelayMs), ranges::preDelayMs) - refPreDelay;
 
     // A first update after a configuration has nothing to move from.
     const bool atOnce = ! havePrevious;
@@ -243,14 +255,12 @@ void NimbrelEngine::updateParameters() noexcept
         glides.set (GainGlides::erLevel + zoneIndex, levelToGain (zone.erLevelDb), atOnce);
         glides.set (GainGlides::lateLevel + zoneIndex, levelToGain (zone.lateLevelDb), atOnce);
 
-        const auto lowPass = biquad::lowPass (sampleRate, std::clamp (static_cast<double> (zone.highCutHz),
-                                                                      static_cast<double> (ranges::highCutHz.start),
-                                                                      static_cast<double> (ranges::highCutHz.end)));
+        const auto lowPass = biquad::lowPass (sampleRate, clampToRange (static_cast<double> (zone.highCutHz), ranges::highCutHz));
 
         // At the bottom of its range the low cut is out of the path altogether.
         const auto highPass = zone.lowCutHz <= 21.0f
                                   ? BiquadCoefficients {}
-                                  : biquad::highPass (sampleRate, std::clamp (static_cast<double> (zone.lowCutHz), 20.0, 500.0));
+                                  : biquad::highPass (sampleRate, clampToRange (static_cast<double> (zone.lowCutHz), ranges::lowCutHz));
 
         shaping.setDesign (zoneIndex, lowPass, highPass, atOnce);
         zoneNetworks[z].retune (params.roomSize, zone.highCutHz, static_cast<double> (zone.reverbTimeSec) * decayRatio, ! atOnce);
@@ -271,11 +281,8 @@ void NimbrelEngine::updateParameters() noexcept
         const auto right = static_cast<double> (zone.preDelayRightMs);
 
         // A centre speaker sits between the two sides of its zone.
-        auto ms = std::abs (azimuthDeg) < 1.0f ? (left + right) / 2.0 : (azimuthDeg > 0.0f ? right : left);
-        ms = std::clamp (ms + preDelayOffsetMs, 0.0, 200.0);
-
-        auto& line = preDelays[static_cast<size_t> (c)];
-        line.setTarget (std::min (ms * 0.001 * sampleRate, line.capacity - 4.0) + 1.0, atOnce);
+        const auto ms = std::abs (azimuthDeg) < 1.0f ? (left + right) / 2.0 : (azimuthDeg > 0.0f ? right : left);
+        preDelays[i].setTargetMs (clampToRange (ms + preDelayOffsetMs, ranges::preDelayMs), atOnce);
     }
 
     previousParams = params;
@@ -284,14 +291,20 @@ void NimbrelEngine::updateParameters() noexcept
 
 void NimbrelEngine::setMixTargets (bool atOnce) noexcept
 {
-    const auto wet = std::clamp (static_cast<double> (params.dryWetPercent) * 0.01, 0.0, 1.0);
+    const auto wet = clampToRange (static_cast<double> (params.dryWetPercent), ranges::percent) * 0.01;
     const auto trim = params.outputTrimDb < -36.0f ? std::pow (10.0, -1.8)
                                                    : std::pow (10.0, std::min (static_cast<double> (params.outputTrimDb), 36.0) / 20.0);
 
     glides.set (GainGlides::wet, wet, atOnce);
     glides.set (GainGlides::trim, trim, atOnce);
-    glides.set (GainGlides::erFeed, static_cast<double> (std::clamp (params.erCrossfeed, 0.0f, 1.0f)), atOnce);
-    glides.set (GainGlides::lateFeed, static_cast<double> (std::clamp (params.lateCrossfeed, 0.0f, 1.0f)), atOnce);
+    // The crossfeeds arrive as fractions of their percent range.
+    const auto feedShare = [] (float fraction)
+    {
+        return static_cast<double> (std::clamp (fraction, ranges::percent.start / 100.0f, ranges::percent.end / 100.0f));
+    };
+
+    glides.set (GainGlides::erFeed, feedShare (params.erCrossfeed), atOnce);
+    glides.set (GainGlides::lateFeed, feedShare (params.lateCrossfeed), atOnce);
     glides.set (GainGlides::lfe, params.lfeMode == 1 ? 1.0 : 0.0, atOnce);
     glides.set (GainGlides::guard, params.clarityGuard ? 1.0 : 0.0, atOnce);
     binaural.setOn (params.binauralPreview);

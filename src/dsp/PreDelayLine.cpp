@@ -38,6 +38,12 @@ void PreDelayLine::setTarget (double delaySamples, bool atOnce) noexcept
     }
 }
 
+void PreDelayLine::setTargetMs (double ms, bool atOnce) noexcept
+{
+    // A length of one sample is no delay: the read follows the write.
+    setTarget (std::min (ms * 0.001 * sampleRate, capacity - 4.0) + 1.0, atOnce);
+}
+
 void PreDelayLine::startQueuedCrossfade() noexcept
 {
     if (targetDelay == currentDelay)
@@ -84,34 +90,27 @@ void PreDelayLine::process (const float* input, float* output, int numSamples) n
         return;
     }
 
-    auto& ring = line;
-
     for (int done = 0; done < numSamples;)
     {
         const bool fading = isCrossfading();
-        int count = std::min (numSamples - done, chunk);
+        const auto delay = line.clampDelay (currentDelay);
+        const auto fadingFrom = line.clampDelay (fadingDelay);
 
-        // Both reads see the same writes: the old length's pass first writes the
-        // stretch, the new one's writes the same samples over it again. So the
-        // stretch stays short of overwriting what the longer read still needs.
-        if (fading)
-        {
-            const auto longest = std::max (ring.clampDelay (fadingDelay), ring.clampDelay (currentDelay));
-            count = std::min ({ count, fadeLength - fadeDone, std::max (1, ring.size - static_cast<int> (longest) - 4) });
-        }
-
-        const int position = ring.writeIndex;
+        // Each stretch is written first and read after, so it stays short of
+        // overwriting what the longer read still needs; a crossfade's stretch ends
+        // with it, as the next length may start there.
+        const auto longest = fading ? std::max (delay, fadingFrom) : delay;
+        int count = std::min ({ numSamples - done, chunk, std::max (1, line.size - static_cast<int> (longest) - 4) });
 
         if (fading)
-        {
-            std::fill_n (delays.data(), count, ring.clampDelay (fadingDelay));
-            kernels->preDelay (ring.buffer.data(), ring.size, ring.mask, position, delays.data(),
-                               input + done, fadingRead.data(), count);
-        }
+            count = std::min (count, fadeLength - fadeDone);
 
-        std::fill_n (delays.data(), count, ring.clampDelay (currentDelay));
-        ring.writeIndex = kernels->preDelay (ring.buffer.data(), ring.size, ring.mask, position, delays.data(),
-                                             input + done, output + done, count);
+        const int first = line.writeRun (input + done, count);
+
+        if (fading)
+            kernels->readTap (line.buffer.data(), line.size, line.mask, first, fadingFrom, fadingRead.data(), count);
+
+        kernels->readTap (line.buffer.data(), line.size, line.mask, first, delay, output + done, count);
 
         if (fading)
         {

@@ -36,6 +36,9 @@ struct PreDelayLine
     /** A new length in samples: crossfaded in, or at once. */
     void setTarget (double delaySamples, bool atOnce) noexcept;
 
+    /** A new length in milliseconds (0 to 200), as far as the line holds it. */
+    void setTargetMs (double ms, bool atOnce) noexcept;
+
     bool isCrossfading() const noexcept     { return fadeDone < fadeLength; }
 
     /** Stores one wet sample and returns the delayed one. The read follows the
@@ -52,7 +55,6 @@ private:
     void advanceFade (int numSamples) noexcept;
     void startQueuedCrossfade() noexcept;
 
-    std::array<double, chunk> delays {};
     std::array<float, chunk> fadingRead {};
     const SimdKernels* kernels = &simd::scalarKernels();
 };

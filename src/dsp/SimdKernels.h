@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Biquad.h"
+
 namespace kvnb
 {
 
@@ -55,9 +57,9 @@ struct SectionLane
 {
     float* signal;                           // in place
     double gain;
-    double first[5], second[5];              // b0 b1 b2 a1 a2
-    double* firstState;                      // s1 s2, advanced
-    double* secondState;                     // null in every lane of a call: the first section alone
+    BiquadCoefficients first, second;
+    BiquadState* firstState;                 // advanced
+    BiquadState* secondState;                // null in every lane of a call: the first section alone
 };
 
 /** A one-pole low-pass that takes a share of a signal, in place, then a gain: the
@@ -77,14 +79,14 @@ struct SimdKernels
     void (*zoneNetwork) (ZoneNetworkView& network, const float* input, float* const* outputs,
                          int numOutputs, int numSamples) noexcept;
 
-    /** Writes numSamples of input into the ring (floats kept widened to double) from
-        position on and sums the taps, at most maxReflectionTaps, after each write;
-        returns the new position. */
+    /** Sums the taps (at most maxReflectionTaps, each delay already clamped into the
+        ring) of a ring of floats widened to double, for numSamples read points
+        first, first + 1, ... (masked), from slots already written; the caller keeps
+        the run clear of the writes. */
     static constexpr int maxReflectionTaps = 16;
 
-    int (*reflections) (double* ring, int size, int mask, int position, const double* delays,
-                        const float* gains, int numTaps, const float* input, float* output,
-                        int numSamples) noexcept;
+    void (*reflections) (const double* ring, int size, int mask, int first, const double* delays,
+                         const float* gains, int numTaps, float* output, int numSamples) noexcept;
 
     /** Any number of section chains over numSamples, several at a time. Each signal
         becomes the chain's output, or with a residual cut c, x - c * output. */
@@ -94,8 +96,9 @@ struct SimdKernels
         s += (x - s) * coefficient, |s| < 1e-24 as 0, y = (x + (s - x) * share) * gain. */
     void (*shadows) (ShadowLane* lanes, int numLanes, int numSamples) noexcept;
 
-    /** Reads numSamples at one delay behind positions first, first + 1, ... (masked),
-        from slots already written; the caller keeps the run clear of the writes. */
+    /** Reads numSamples at one delay (already clamped into the ring) behind positions
+        first, first + 1, ... (masked), from slots already written; the caller keeps
+        the run clear of the writes. */
     void (*readTap) (const float* ring, int size, int mask, int first, double delay,
                      float* output, int numSamples) noexcept;
 
@@ -108,11 +111,6 @@ struct SimdKernels
         dry = 1 - wet[n]. */
     float (*mixGlidingOutput) (const float* x, const float* delayed, float* out, const double* wet,
                                const double* trim, int numSamples) noexcept;
-
-    /** A pre-delay: writes each input, then reads at that sample's delay (already
-        clamped into the ring); returns the new position. */
-    int (*preDelay) (float* ring, int size, int mask, int position, const double* delays,
-                     const float* input, float* output, int numSamples) noexcept;
 
     /** Each signal's sum of squares over numSamples, in double, its samples added in
         order from zero, into sums. */

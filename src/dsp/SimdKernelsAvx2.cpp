@@ -3,4 +3,4 @@
 // processor was seen to support AVX2.
 #define KVNB_SIMD_NAMESPACE avx2
 #define KVNB_SIMD_PATH SimdPath::avx2
-#include "SimdKernelBodies.inl"
+#include "SimdKernelBodies-inl.h"

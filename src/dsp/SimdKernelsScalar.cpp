@@ -145,25 +145,18 @@ namespace
     }
 
     //==============================================================================
-    int reflections (double* ring, int size, int mask, int position, const double* delays,
-                     const float* gains, int numTaps, const float* input, float* output,
-                     int numSamples) noexcept
+    void reflections (const double* ring, int size, int mask, int first, const double* delays,
+                      const float* gains, int numTaps, float* output, int numSamples) noexcept
     {
         for (int n = 0; n < numSamples; ++n)
         {
-            ring[position] = flushWrite (input[n]);   // a float, widened exactly
-            position = (position + 1) & mask;
-
-            // Read after the write: a delay of one sample is the sample just stored.
             double sum = 0.0;
 
             for (int i = 0; i < numTaps; ++i)
-                sum += gains[i] * WideDelayLine::readInterpolated (ring, size, mask, position, delays[i]);
+                sum += gains[i] * WideDelayLine::readInterpolated (ring, size, mask, (first + n) & mask, delays[i]);
 
             output[n] = static_cast<float> (sum);
         }
-
-        return position;
     }
 
     //==============================================================================
@@ -172,31 +165,24 @@ namespace
         for (int l = 0; l < numLanes; ++l)
         {
             auto& lane = lanes[l];
-            const BiquadCoefficients a { lane.first[0], lane.first[1], lane.first[2], lane.first[3], lane.first[4] };
-            const BiquadCoefficients b { lane.second[0], lane.second[1], lane.second[2], lane.second[3], lane.second[4] };
-            const bool both = lane.secondState != nullptr;
-            BiquadState first { lane.firstState[0], lane.firstState[1] };
-            BiquadState second { both ? lane.secondState[0] : 0.0, both ? lane.secondState[1] : 0.0 };
+            auto first = *lane.firstState;   // kept in registers over the run
+            auto second = lane.secondState != nullptr ? *lane.secondState : BiquadState {};
 
             for (int n = 0; n < numSamples; ++n)
             {
                 const auto in = static_cast<double> (lane.signal[n]);
-                auto y = first.process (a, in * lane.gain);
+                auto y = first.process (lane.first, in * lane.gain);
 
-                if (both)
-                    y = second.process (b, y);
+                if (lane.secondState != nullptr)
+                    y = second.process (lane.second, y);
 
                 lane.signal[n] = static_cast<float> (residual ? in - cut * y : y);
             }
 
-            lane.firstState[0] = first.s1;
-            lane.firstState[1] = first.s2;
+            *lane.firstState = first;
 
-            if (both)
-            {
-                lane.secondState[0] = second.s1;
-                lane.secondState[1] = second.s2;
-            }
+            if (lane.secondState != nullptr)
+                *lane.secondState = second;
         }
     }
 
@@ -226,21 +212,6 @@ namespace
     {
         for (int n = 0; n < numSamples; ++n)
             output[n] = DelayLine::readInterpolated (ring, size, mask, (first + n) & mask, delay);
-    }
-
-    int preDelay (float* ring, int size, int mask, int position, const double* delays,
-                  const float* input, float* output, int numSamples) noexcept
-    {
-        for (int n = 0; n < numSamples; ++n)
-        {
-            ring[position] = flushWrite (input[n]);
-            position = (position + 1) & mask;
-
-            // The read follows the write: a delay of one sample passes the input straight through.
-            output[n] = DelayLine::readInterpolated (ring, size, mask, position, delays[n]);
-        }
-
-        return position;
     }
 
     //==============================================================================
@@ -332,6 +303,6 @@ namespace
 
 extern const SimdKernels kernels;
 const SimdKernels kernels { SimdPath::scalar, zoneNetwork, reflections, sections, shadows, readTap, mixOutput, mixGlidingOutput,
-                            preDelay, sumSquares, duckAndSum, duckAndSumGliding };
+                            sumSquares, duckAndSum, duckAndSumGliding };
 
 } // namespace kvnb::scalar

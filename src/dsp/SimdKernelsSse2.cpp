@@ -2,4 +2,4 @@
 // whatever width the target processor has when it is not an x86 one.
 #define KVNB_SIMD_NAMESPACE sse2
 #define KVNB_SIMD_PATH SimdPath::sse2
-#include "SimdKernelBodies.inl"
+#include "SimdKernelBodies-inl.h"

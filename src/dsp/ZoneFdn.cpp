@@ -1,5 +1,7 @@
 #include "ZoneFdn.h"
 
+#include "../ParameterRanges.h"
+#include "DelayLine.h"
 #include "HashRandom.h"
 #include "MathConstants.h"
 #include "SineTable.h"
@@ -46,8 +48,10 @@ void ZoneFdn::prepare (double newSampleRate, int zoneIndex, const SimdKernels& k
     // Room for the longest line at the largest room size.
     const int maxLength = static_cast<int> (sampleRate * 3121.0 / 48000.0 * (zoneStretch (zone) * 1.5)) + 24;
 
+    lineSize = DelayLine::sizeFor (maxLength);
+
     for (auto& line : lines)
-        line.allocate (maxLength);
+        line.assign (static_cast<size_t> (lineSize), 0.0f);
 
     HashRandom lineRandom (lineSeed (zone));
 
@@ -102,8 +106,9 @@ void ZoneFdn::prepare (double newSampleRate, int zoneIndex, const SimdKernels& k
 void ZoneFdn::reset() noexcept
 {
     for (auto& line : lines)
-        line.clear();
+        std::fill (line.begin(), line.end(), 0.0f);
 
+    position = 0;
     dampState.fill (0.0);
 
     // No history left to move through: the tuning is where it was going.
@@ -118,9 +123,12 @@ void ZoneFdn::reset() noexcept
 
 bool ZoneFdn::retune (float roomSize, float highCutHz, double decaySeconds, bool glide) noexcept
 {
-    const float rs = std::clamp (roomSize, 0.5f, 1.5f);
-    const float hc = std::clamp (highCutHz, 500.0f, 20000.0f);
-    const float t60 = static_cast<float> (std::clamp (decaySeconds, 0.1, 12.0));
+    // The effective decay (the zone's time scaled by the master) is held to the
+    // reverb time's range too; in double, then as a float, as the cache keeps it.
+    const auto& times = ranges::reverbTimeSec;
+    const float rs = std::clamp (roomSize, ranges::roomSize.start, ranges::roomSize.end);
+    const float hc = std::clamp (highCutHz, ranges::highCutHz.start, ranges::highCutHz.end);
+    const float t60 = static_cast<float> (std::clamp (decaySeconds, static_cast<double> (times.start), static_cast<double> (times.end)));
 
     if (std::abs (rs - cachedRoomSize) <= 1.0e-4
         && std::abs (hc - cachedHighCut) <= 0.01
@@ -135,7 +143,7 @@ bool ZoneFdn::retune (float roomSize, float highCutHz, double decaySeconds, bool
     cachedDecay = t60;
 
     const double scale = static_cast<double> (rs) * zoneStretch (zone);
-    const double longest = static_cast<double> (lines[0].size - 8);
+    const double longest = static_cast<double> (lineSize - 8);
 
     std::array<double, TuningGlide::lanes> tuning;
 
@@ -206,7 +214,7 @@ void ZoneFdn::process (const float* input, float* const* outputs, int numOutputs
     if (numSamples <= 0)
         return;
 
-    if (! lines[0].hasStorage())
+    if (lines[0].empty())
     {
         // Unprepared: silence, with the modulation running on as if it were heard.
         for (int j = 0; j < numOutputs; ++j)
@@ -299,11 +307,11 @@ void ZoneFdn::runKernels (const float* input, float* const* outputs, int numOutp
     ZoneNetworkView view;
 
     for (size_t k = 0; k < lineCount; ++k)
-        view.lines[k] = lines[k].buffer.data();
+        view.lines[k] = lines[k].data();
 
-    view.size = lines[0].size;
-    view.mask = lines[0].mask;
-    view.position = lines[0].writeIndex;
+    view.size = lineSize;
+    view.mask = lineSize - 1;
+    view.position = position;
     view.currentDelay = currentDelay.data();
     view.lfoPhase = lfoPhase.data();
     view.lfoIncrement = lfoIncrement.data();
@@ -321,9 +329,7 @@ void ZoneFdn::runKernels (const float* input, float* const* outputs, int numOutp
     view.fadeWeight = fading ? fadeWeights.data() : nullptr;
 
     kernels->zoneNetwork (view, input, outputs, numOutputs, numSamples);
-
-    for (auto& line : lines)
-        line.writeIndex = view.position;
+    position = view.position;
 }
 
 } // namespace kvnb

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DelayLine.h"
 #include "LinearRamp.h"
 #include "SimdKernels.h"
 
 #include <array>
+#include <vector>
 
 namespace kvnb
 {
@@ -56,8 +56,9 @@ public:
     //==============================================================================
     double getSampleRate() const noexcept                   { return sampleRate; }
     int getZone() const noexcept                            { return zone; }
-    int getLineSize() const noexcept                        { return lines[0].size; }
-    const DelayLine& getLine (int line) const noexcept      { return lines[static_cast<size_t> (line)]; }
+    int getLineSize() const noexcept                        { return lineSize; }
+    int getWritePosition() const noexcept                   { return position; }
+    const std::vector<float>& getLine (int line) const noexcept  { return lines[static_cast<size_t> (line)]; }
     double getDelay (int line) const noexcept               { return currentDelay[static_cast<size_t> (line)]; }
     double getTargetDelay (int line) const noexcept         { return targetDelay[static_cast<size_t> (line)]; }
     bool isMoving() const noexcept                          { return isCrossfading() || isGliding(); }
@@ -84,7 +85,11 @@ private:
     void runKernels (const float* input, float* const* outputs, int numOutputs, int numSamples,
                      bool gliding, bool fading) noexcept;
 
-    PerLine<DelayLine> lines;
+    // Eight rings of one power-of-two length that always move together, so they
+    // share one write position.
+    PerLine<std::vector<float>> lines;
+    int lineSize = 8;
+    int position = 0;
     PerLine<double> targetDelay {};       // the latest tuning's lengths
     PerLine<double> currentDelay {};      // the lengths the lines run at
     PerLine<double> fadingDelay {};       // the lengths a crossfade leaves

@@ -13,17 +13,6 @@ namespace
     {
         return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2;
     }
-
-    /** One signal of one channel through its zone's level and two sections. */
-    struct Lane
-    {
-        float* signal;
-        double gain;
-        const BiquadCoefficients* lowPass;
-        const BiquadCoefficients* highPass;
-        BiquadState* lowState;
-        BiquadState* highState;
-    };
 }
 
 void ZoneShaping::prepare (double sampleRate, int maxPieceLength, const ZoneRouting& newRouting,
@@ -120,7 +109,7 @@ void ZoneShaping::process (float* const* early, float* const* late, int numChann
 {
     // Every lane in use and, for a crossfading zone, the lanes crossfading out
     // (each on a copy of its input), with where each copy is mixed back.
-    std::array<Lane, 4 * kMaxChannels> lanes;
+    std::array<SectionLane, 4 * kMaxChannels> lanes;
     std::array<float*, 2 * kMaxChannels> mixInto {};
     std::array<int, 2 * kMaxChannels> mixZone {};
     int count = 0, fading = 0;
@@ -157,10 +146,10 @@ void ZoneShaping::process (float* const* early, float* const* late, int numChann
                 std::copy_n (signal, numSamples, copy);
                 mixInto[static_cast<size_t> (fading)] = signal;
                 mixZone[static_cast<size_t> (fading++)] = zone;
-                lanes[static_cast<size_t> (count++)] = { copy, value, &fadingLowPass[z], &fadingHighPass[z], &fadingLow, &fadingHigh };
+                lanes[static_cast<size_t> (count++)] = { copy, value, fadingLowPass[z], fadingHighPass[z], &fadingLow, &fadingHigh };
             }
 
-            lanes[static_cast<size_t> (count++)] = { signal, value, &lowPass[z], &highPass[z], &low, &high };
+            lanes[static_cast<size_t> (count++)] = { signal, value, lowPass[z], highPass[z], &low, &high };
         };
 
         auto& s = states[c];
@@ -169,20 +158,7 @@ void ZoneShaping::process (float* const* early, float* const* late, int numChann
         addLane (late[c], GainGlides::lateLevel + zone, s.lateLowPass, s.lateHighPass, f.lateLowPass, f.lateHighPass);
     }
 
-    std::array<SectionLane, 4 * kMaxChannels> sections;
-    int numSections = 0;
-
-    for (int i = 0; i < count; ++i)
-    {
-        const auto& lane = lanes[static_cast<size_t> (i)];
-        const auto& lp = *lane.lowPass;
-        const auto& hp = *lane.highPass;
-        sections[static_cast<size_t> (numSections++)] = { lane.signal, lane.gain, { lp.b0, lp.b1, lp.b2, lp.a1, lp.a2 },
-                                                          { hp.b0, hp.b1, hp.b2, hp.a1, hp.a2 }, &lane.lowState->s1, &lane.highState->s1 };
-    }
-
-    if (numSections > 0)
-        kernels->sections (sections.data(), numSections, numSamples, false, 0.0);
+    kernels->sections (lanes.data(), count, numSamples, false, 0.0);
 
     // Weight 1 leaves the new filters' output exactly, as the steady code gives it.
     for (int i = 0; i < fading; ++i)

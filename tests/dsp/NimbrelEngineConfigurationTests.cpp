@@ -245,7 +245,7 @@ TEST (NimbrelEngineConfiguration, ResetClearsHistoryAndKeepsTheDesign)
 
     for (int z = 0; z < 4; ++z)
         for (int k = 0; k < kvnb::ZoneFdn::numLines; ++k)
-            for (float x : engine.getZoneNetwork (z).getLine (k).buffer)
+            for (float x : engine.getZoneNetwork (z).getLine (k))
                 ASSERT_EQ (x, 0.0f);
 
     // Kept: routing, taps, room size, tunings and the change detection.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -124,7 +125,7 @@ TEST (SimdKernels, ZoneNetworkMatchesTheScalarTable)
             for (int k = 0; k < ZoneFdn::numLines; ++k)
                 EXPECT_EQ (reference.getDampState (k), vector.getDampState (k)) << simd::nameOf (path) << ", " << c.name;
 
-            EXPECT_EQ (reference.getLine (0).writeIndex, vector.getLine (0).writeIndex) << c.name;
+            EXPECT_EQ (reference.getWritePosition(), vector.getWritePosition()) << c.name;
         }
 }
 
@@ -165,12 +166,16 @@ TEST (SimdKernels, ReflectionTapsMatchTheScalarRead)
             expected[n] = static_cast<float> (sum);
         }
 
+        // As the bank runs them: each run written, then read, short of the longest tap.
+        const auto longest = *std::max_element (delays.begin(), delays.end());
+        const auto runLimit = static_cast<size_t> (std::max (1, vector.size - static_cast<int> (longest) - 4));
+
         for (size_t offset = 0, turn = 0; offset < input.size(); ++turn)
         {
-            const auto length = std::min (static_cast<size_t> (pieceLengths[turn % 8]), input.size() - offset);
-            vector.writeIndex = kernels->reflections (vector.buffer.data(), vector.size, vector.mask, vector.writeIndex,
-                                                      delays.data(), gains.data(), static_cast<int> (delays.size()),
-                                                      input.data() + offset, actual.data() + offset, static_cast<int> (length));
+            const auto length = std::min ({ static_cast<size_t> (pieceLengths[turn % 8]), runLimit, input.size() - offset });
+            const auto first = vector.writeRun (input.data() + offset, static_cast<int> (length));
+            kernels->reflections (vector.buffer.data(), vector.size, vector.mask, first, delays.data(), gains.data(),
+                                  static_cast<int> (delays.size()), actual.data() + offset, static_cast<int> (length));
             offset += length;
         }
 
@@ -179,15 +184,16 @@ TEST (SimdKernels, ReflectionTapsMatchTheScalarRead)
     }
 }
 
-TEST (SimdKernels, PreDelayReadsMatchTheLineAtAnyDelays)
+TEST (SimdKernels, TapReadsMatchTheLineAtAnyDelay)
 {
-    // One delay a sample: held, stepping through the ring slot by slot, and
-    // sweeping past both ends of what the line holds.
+    // One delay a run, as the pre-delays and the preview's ears read: held, or moving
+    // from run to run through the ring slot by slot and past both ends of the line.
     struct Case { const char* name; double from, to; };
 
     const Case cases[] = {
         { "no delay (exactly one sample)", 1.0, 1.0 },
         { "settled", 960.0, 960.0 },
+        { "a fraction of a sample", 1.25, 1.25 },
         { "moving up, index runs not consecutive", 1.0, 9000.0 },
         { "moving down to no delay", 5000.5, 1.0 },
         { "moving past the longest delay", 10.0, 1.0e6 },
@@ -202,23 +208,24 @@ TEST (SimdKernels, PreDelayReadsMatchTheLineAtAnyDelays)
             vector.allocate (10580);
 
             const auto input = noise (200000, 3u);
-            std::vector<double> delays (input.size());
             std::vector<float> expected (input.size()), actual (input.size());
-
-            for (size_t n = 0; n < input.size(); ++n)
-            {
-                const auto t = static_cast<double> (n) / static_cast<double> (input.size());
-                delays[n] = reference.clampDelay (c.from + (c.to - c.from) * t * t);
-                reference.push (std::abs (input[n]) < 1.0e-20f ? 0.0f : input[n]);
-                expected[n] = reference.readClamped (delays[n]);
-            }
 
             for (size_t offset = 0, turn = 0; offset < input.size(); ++turn)
             {
-                const auto length = std::min (static_cast<size_t> (pieceLengths[turn % 8]), input.size() - offset);
-                vector.writeIndex = kernels->preDelay (vector.buffer.data(), vector.size, vector.mask, vector.writeIndex,
-                                                       delays.data() + offset, input.data() + offset, actual.data() + offset,
-                                                       static_cast<int> (length));
+                const auto t = static_cast<double> (offset) / static_cast<double> (input.size());
+                const auto delay = vector.clampDelay (c.from + (c.to - c.from) * t * t);
+                const auto runLimit = static_cast<size_t> (std::max (1, vector.size - static_cast<int> (delay) - 4));
+                const auto length = std::min ({ static_cast<size_t> (pieceLengths[turn % 8]), runLimit, input.size() - offset });
+
+                for (size_t n = offset; n < offset + length; ++n)
+                {
+                    reference.push (std::abs (input[n]) < 1.0e-20f ? 0.0f : input[n]);
+                    expected[n] = reference.readClamped (delay);
+                }
+
+                const auto first = vector.writeRun (input.data() + offset, static_cast<int> (length));
+                kernels->readTap (vector.buffer.data(), vector.size, vector.mask, first, delay, actual.data() + offset,
+                                  static_cast<int> (length));
                 offset += length;
             }
 
@@ -310,8 +317,7 @@ TEST (SimdKernels, SectionLanesMatchTheBiquads)
                         x = static_cast<float> (residual ? in - 0.3 * y : y);
                     }
 
-                    lanes.push_back ({ actual[i].data(), gain, { a.b0, a.b1, a.b2, a.a1, a.a2 }, { b.b0, b.b1, b.b2, b.a1, b.a2 },
-                                       &firstStates[i].s1, single ? nullptr : &secondStates[i].s1 });
+                    lanes.push_back ({ actual[i].data(), gain, a, b, &firstStates[i], single ? nullptr : &secondStates[i] });
                 }
 
                 // Two calls, so the states carry over from one piece to the next.

@@ -56,7 +56,7 @@ TEST (ZoneFdn, LinesHoldTheLargestRoomAtAnySampleRate)
         EXPECT_EQ (network.getLineSize(), c.size);
 
         for (int k = 0; k < ZoneFdn::numLines; ++k)
-            EXPECT_EQ (network.getLine (k).size, c.size);
+            EXPECT_EQ (static_cast<int> (network.getLine (k).size()), c.size);
 
         // At the largest room the longest line (plus its modulation) still fits.
         network.retune (1.5f, 12000.0f, 2.0);
@@ -222,10 +222,10 @@ TEST (ZoneFdn, ResetSilencesButKeepsTheTuning)
 
     for (int k = 0; k < ZoneFdn::numLines; ++k)
     {
-        EXPECT_EQ (network.getLine (k).writeIndex, 0);
+        EXPECT_EQ (network.getWritePosition(), 0);
         EXPECT_EQ (network.getDampState (k), 0.0);
 
-        for (float x : network.getLine (k).buffer)
+        for (float x : network.getLine (k))
             ASSERT_EQ (x, 0.0f);
     }
 
