@@ -293,121 +293,142 @@ KVNB_INLINE void readLines (const ZoneNetworkView& v, const NetworkSetup& setup,
     }
 }
 #else
+/** One line's reads over a chunk: its delays, the table window of its modulation
+    and the slots its reads are guessed to take. */
+struct LineRead
+{
+    const float* ring;
+    f64x4 depth, current;
+    bool tableWindow;       // the chunk's modulation stays within two table steps
+    bool lifts;             // a read may fall below the ring's start and be lifted
+    f64x4 windowStep, sine0, sine1, rise0, rise1;
+    int slotGuess;
+    f64x4 guessedSlots;
+};
+
+KVNB_INLINE LineRead lineReadOf (const ZoneNetworkView& v, const NetworkSetup& setup, const NetworkChunk& chunk,
+                                 int k, int p0, int length, bool unwrapped) noexcept
+{
+    LineRead line;
+    line.ring = v.lines[k];
+    line.depth = splat (v.lfoDepth[k]);
+    line.current = splat (v.currentDelay[k]);
+
+    // Over a chunk the modulation crosses at most one table step, so two
+    // neighbouring pairs of table values serve every sample without a lookup.
+    const int stepFirst = static_cast<int> (chunk.phase[k][0] * 1024.0);
+    const int stepLast = static_cast<int> (chunk.phase[k][length - 1] * 1024.0);
+    line.tableWindow = setup.phasesInRange && stepLast >= stepFirst && stepLast - stepFirst <= 1;
+    line.windowStep = splat (static_cast<double> (stepFirst));
+    line.sine0 = splat (static_cast<double> (v.sine[stepFirst & 1023]));
+    line.sine1 = splat (static_cast<double> (v.sine[(stepFirst + 1) & 1023]));
+    const auto sine2 = splat (static_cast<double> (v.sine[(stepFirst + 2) & 1023]));
+    line.rise0 = line.sine1 - line.sine0;
+    line.rise1 = sine2 - line.sine1;
+
+    // The slots the reads will take, guessed ahead from the first sample, so the
+    // loads need not wait for each delay; every guess is checked as it is used.
+    line.slotGuess = static_cast<int> (static_cast<double> (p0) - v.currentDelay[k]) - 1;
+    line.guessedSlots = splat (static_cast<double> (line.slotGuess)) + f64x4 { 0.0, 1.0, 2.0, 3.0 };
+
+    // Past the longest delay the line can reach, no read falls below the ring's start.
+    const auto reach = setup.delaysInside ? v.currentDelay[k] + 1.01 * v.lfoDepth[k] : setup.longest;
+    line.lifts = ! unwrapped || static_cast<double> (p0) <= reach + 1.0;
+    return line;
+}
+
+/** One line's reads over the chunk. Settled takes every shortcut at once, in a
+    loop with none of the tests inside. */
+template <bool settled>
+KVNB_INLINE void readLine (const ZoneNetworkView& v, const NetworkSetup& setup, LineRead& line, NetworkChunk& chunk,
+                           int k, int p0, int length, bool unwrapped) noexcept
+{
+    const bool inRange = settled || setup.phasesInRange, window = settled || line.tableWindow;
+    const bool inside = settled || setup.delaysInside, straight = settled || unwrapped;
+    const bool lifted = ! settled && line.lifts;
+    const auto lanePosition = f64x4 { 0.0, 1.0, 2.0, 3.0 };
+    auto runningPosition = splat (static_cast<double> (p0)) + lanePosition;
+
+    for (int n = 0; n < length; n += 4)
+    {
+        f64x4 ph4;
+        __builtin_memcpy (&ph4, &chunk.phase[k][n], sizeof ph4);
+        const auto p = (inRange ? ph4 : ph4 - truncated (ph4)) * splat (1024.0);
+        const auto step = truncated (p);
+        f64x4 s0, rise;
+
+        if (window)
+        {
+            s0 = selectEqual (step, line.windowStep, line.sine0, line.sine1);
+            rise = selectEqual (step, line.windowStep, line.rise0, line.rise1);
+        }
+        else if (steps (step, 0.0))
+        {
+            const auto i = static_cast<int> (step[0]);
+            s0 = splat (static_cast<double> (v.sine[i & 1023]));
+            rise = splat (static_cast<double> (v.sine[(i + 1) & 1023])) - s0;
+        }
+        else
+        {
+            const auto i = truncate (p);
+            s0 = gather (v.sine, i & splat (1023));
+            rise = gather (v.sine, (i + 1) & splat (1023)) - s0;
+        }
+
+        const auto modulation = toFloat (s0 + (p - step) * rise);
+
+        const auto m = toDouble (modulation) * line.depth + line.current;
+        const auto delay = inside ? m : maxOf (minOf (m, splat (setup.longest)), splat (1.0));
+
+        const auto position = straight ? runningPosition : toDouble ((splat (p0 + n) + laneIndex) & splat (v.mask));
+        const auto r = lifted ? behind (position, delay, setup.ringSize) : position - delay;
+        runningPosition += splat (4.0);
+        const auto whole = truncated (r);
+        const int guess = line.slotGuess + n;
+        f32x4 tap;
+
+        if (guess >= 0 && guess + 4 <= v.mask)
+        {
+            const auto a = loadFloats (line.ring + guess);
+            const auto b = loadFloats (line.ring + guess + 1);
+
+            if (allEqual (whole, line.guessedSlots))
+            {
+                tap = toFloat (a + (b - a) * (r - whole));
+            }
+            else
+            {
+                tap = readRing (line.ring, v.mask, r);
+                line.slotGuess = static_cast<int> (whole[3]) - (n + 3);
+                line.guessedSlots = splat (whole[3] - 3.0) + lanePosition;
+            }
+        }
+        else
+        {
+            tap = readRing (line.ring, v.mask, r);
+            line.slotGuess = static_cast<int> (whole[3]) - (n + 3);
+            line.guessedSlots = splat (whole[3] - 3.0) + lanePosition;
+        }
+
+        line.guessedSlots += splat (4.0);
+
+        __builtin_memcpy (&chunk.tapped[k][n], &tap, sizeof tap);
+    }
+}
+
 KVNB_INLINE void readLines (const ZoneNetworkView& v, const NetworkSetup& setup, NetworkChunk& chunk, int p0, int length) noexcept
 {
     // Positions that do not wrap within the chunk (with its rounding to four).
     const bool unwrapped = p0 + length + 3 <= v.mask;
-    const auto lanePosition = f64x4 { 0.0, 1.0, 2.0, 3.0 };
-    const auto ringMask = splat (v.mask);
-    const auto sineMask = splat (1023);
 
     for (int k = 0; k < networkLines; ++k)
     {
-        const auto depth = splat (v.lfoDepth[k]);
-        const auto current = splat (v.currentDelay[k]);
-        const float* ring = v.lines[k];
+        auto line = lineReadOf (v, setup, chunk, k, p0, length, unwrapped);
 
-        // Over a chunk the modulation crosses at most one table step, so two
-        // neighbouring pairs of table values serve every sample without a lookup.
-        const int stepFirst = static_cast<int> (chunk.phase[k][0] * 1024.0);
-        const int stepLast = static_cast<int> (chunk.phase[k][length - 1] * 1024.0);
-        const bool tableWindow = setup.phasesInRange && stepLast >= stepFirst && stepLast - stepFirst <= 1;
-        const auto windowStep = splat (static_cast<double> (stepFirst));
-        const auto sine0 = splat (static_cast<double> (v.sine[stepFirst & 1023]));
-        const auto sine1 = splat (static_cast<double> (v.sine[(stepFirst + 1) & 1023]));
-        const auto sine2 = splat (static_cast<double> (v.sine[(stepFirst + 2) & 1023]));
-        const auto rise0 = sine1 - sine0, rise1 = sine2 - sine1;
-
-        // The slots the reads will take, guessed ahead from the first sample, so the
-        // loads need not wait for each delay; every guess is checked below.
-        int slotGuess = static_cast<int> (static_cast<double> (p0) - v.currentDelay[k]) - 1;
-
-        // Past the longest delay the line can reach, no read falls below the ring's start.
-        const auto reach = setup.delaysInside ? v.currentDelay[k] + 1.01 * v.lfoDepth[k] : setup.longest;
-        const bool lifts = ! unwrapped || static_cast<double> (p0) <= reach + 1.0;
-        auto runningPosition = splat (static_cast<double> (p0)) + lanePosition;
-        auto guessedSlots = splat (static_cast<double> (slotGuess)) + lanePosition;
-
-        // The common case, every shortcut at once, gets a loop of its own with
-        // none of the tests inside.
-        const auto readLine = [&] (auto common) noexcept __attribute__ ((always_inline))
-        {
-            constexpr bool settled = decltype (common)::value;
-            const bool inRange = settled || setup.phasesInRange, window = settled || tableWindow;
-            const bool inside = settled || setup.delaysInside, straight = settled || unwrapped;
-            const bool lifted = ! settled && lifts;
-
-            for (int n = 0; n < length; n += 4)
-            {
-                f64x4 ph4;
-                __builtin_memcpy (&ph4, &chunk.phase[k][n], sizeof ph4);
-                const auto p = (inRange ? ph4 : ph4 - truncated (ph4)) * splat (1024.0);
-                const auto step = truncated (p);
-                f64x4 s0, rise;
-
-                if (window)
-                {
-                    s0 = selectEqual (step, windowStep, sine0, sine1);
-                    rise = selectEqual (step, windowStep, rise0, rise1);
-                }
-                else if (steps (step, 0.0))
-                {
-                    const auto i = static_cast<int> (step[0]);
-                    s0 = splat (static_cast<double> (v.sine[i & 1023]));
-                    rise = splat (static_cast<double> (v.sine[(i + 1) & 1023])) - s0;
-                }
-                else
-                {
-                    const auto i = truncate (p);
-                    s0 = gather (v.sine, i & sineMask);
-                    rise = gather (v.sine, (i + 1) & sineMask) - s0;
-                }
-
-                const auto modulation = toFloat (s0 + (p - step) * rise);
-
-                const auto m = toDouble (modulation) * depth + current;
-                const auto delay = inside ? m : maxOf (minOf (m, splat (setup.longest)), splat (1.0));
-
-                const auto position = straight ? runningPosition : toDouble ((splat (p0 + n) + laneIndex) & ringMask);
-                const auto r = lifted ? behind (position, delay, setup.ringSize) : position - delay;
-                runningPosition += splat (4.0);
-                const auto whole = truncated (r);
-                const int guess = slotGuess + n;
-                f32x4 tap;
-
-                if (guess >= 0 && guess + 4 <= v.mask)
-                {
-                    const auto a = loadFloats (ring + guess);
-                    const auto b = loadFloats (ring + guess + 1);
-
-                    if (allEqual (whole, guessedSlots))
-                    {
-                        tap = toFloat (a + (b - a) * (r - whole));
-                    }
-                    else
-                    {
-                        tap = readRing (ring, v.mask, r);
-                        slotGuess = static_cast<int> (whole[3]) - (n + 3);
-                        guessedSlots = splat (whole[3] - 3.0) + lanePosition;
-                    }
-                }
-                else
-                {
-                    tap = readRing (ring, v.mask, r);
-                    slotGuess = static_cast<int> (whole[3]) - (n + 3);
-                    guessedSlots = splat (whole[3] - 3.0) + lanePosition;
-                }
-
-                guessedSlots += splat (4.0);
-
-                __builtin_memcpy (&chunk.tapped[k][n], &tap, sizeof tap);
-            }
-        };
-
-        if (tableWindow && setup.phasesInRange && setup.delaysInside && unwrapped && ! lifts)
-            readLine (std::true_type());
+        if (line.tableWindow && setup.phasesInRange && setup.delaysInside && unwrapped && ! line.lifts)
+            readLine<true> (v, setup, line, chunk, k, p0, length, unwrapped);
         else
-            readLine (std::false_type());
+            readLine<false> (v, setup, line, chunk, k, p0, length, unwrapped);
     }
 }
 #endif
