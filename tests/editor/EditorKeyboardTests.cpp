@@ -36,7 +36,7 @@ namespace
             which it can do only when the window is on the screen. */
         bool focusPage()
         {
-            return runUntil ([this]
+            return kvtest::runUntil ([this]
             {
                 page().grabKeyboardFocus();
                 return page().hasKeyboardFocus (true);
@@ -188,7 +188,7 @@ TEST_F (EditorKeyboard, TheFocusRingShowsInTheAccentWhileTheKeyboardIsInUse)
     ASSERT_NE (nullptr, valueBox->getCurrentTextEditor());
     valueBox->getCurrentTextEditor()->setText (juce::String::fromUTF8 ("\xef\xbc\x92\xef\xbc\x95,5 %"));   // full-width 25, a comma
     valueBox->getCurrentTextEditor()->keyPressed (KP (KP::returnKey));
-    ASSERT_TRUE (runUntil ([valueBox] { return valueBox->getCurrentTextEditor() == nullptr; }))
+    ASSERT_TRUE (kvtest::runUntil ([valueBox] { return valueBox->getCurrentTextEditor() == nullptr; }))
         << "the box never closed: the editor posts its Return";
     EXPECT_NEAR (parameterValue ("dryWet"), 25.5f, 1.0e-3f);
     mix->slider.grabKeyboardFocus();
@@ -215,7 +215,7 @@ TEST_F (EditorKeyboard, ReturnPressesOnlyTheButtonReachedFromTheKeyboard)
     ASSERT_TRUE (focusPage());
     tabTo ("act:zone2");
     EXPECT_TRUE (press (KP (KP::returnKey)));
-    EXPECT_TRUE (runUntil ([&e] { return e.getSelectedZone() == 2; })) << "the button posts its click; it never came";
+    EXPECT_TRUE (kvtest::runUntil ([&e] { return e.getSelectedZone() == 2; })) << "the button posts its click; it never came";
 
     EXPECT_TRUE (e.isExpanded());
     EXPECT_EQ (juce::String ("act:zone2"), hintOfFocused());

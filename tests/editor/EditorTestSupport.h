@@ -6,10 +6,10 @@
 #include "editor/UiScale.h"
 #include "editor/WindowSize.h"
 #include "ui/ComponentProperties.h"
+#include "../support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 
 namespace kvtest
@@ -45,23 +45,6 @@ protected:
     static void tick (int milliseconds = 120)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
-    /** Runs the message loop until the condition holds, for at most a deadline long enough for
-        a loaded machine; whether it came true. */
-    static bool runUntil (const std::function<bool()>& condition, int deadlineMilliseconds = 20000)
-    {
-        const auto giveUp = juce::Time::getMillisecondCounter() + (juce::uint32) deadlineMilliseconds;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() >= giveUp)
-                return false;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-
-        return true;
     }
 
     /** The first component of the type below the root, in child order, whose hint identifier is the one given. */
