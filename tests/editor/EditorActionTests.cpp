@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "FactoryPresets.h"
 #include "ui/HintBar.h"
 #include "ui/Hints.h"
 #include "ui/Readout.h"
@@ -6,7 +7,15 @@
 
 namespace
 {
-    class EditorActions : public kvtest::EditorTest {};
+    class EditorActions : public kvtest::EditorTest
+    {
+    protected:
+        /** Waits for the processor's timer to name a moved setting Custom. */
+        bool presetTurnsCustom()
+        {
+            return kvtest::runUntil ([this] { return (int) parameterValue ("preset") == kvnb::kCustomPresetIndex; });
+        }
+    };
 
     /** Resets the process-wide guide language when a test is done with it. */
     struct GuideLanguageGuard
@@ -26,23 +35,20 @@ TEST_F (EditorActions, AAndBFollowTheActiveSlotWithinOneTick)
     // A slot chosen elsewhere (a reloaded project, another editor) shows at the next tick.
     // Each move settles first: the processor marks the preset Custom before a slot captures it.
     setParameter ("dryWet", 80.0f);
-    tick();
+    ASSERT_TRUE (presetTurnsCustom());
     processor.selectABSlot (1);
-    tick();
-    EXPECT_FALSE (a.getToggleState());
-    EXPECT_TRUE (b.getToggleState());
+    EXPECT_TRUE (kvtest::runUntil ([&] { return ! a.getToggleState() && b.getToggleState(); }))
+        << "B lit and A dark: the editor's timer never came";
 
     setParameter ("dryWet", 20.0f);
-    tick();
-    a.triggerClick();
-    tick (30);
+    ASSERT_TRUE (presetTurnsCustom());
+    ASSERT_TRUE (kvtest::click (a));
     EXPECT_EQ (0, processor.getActiveABSlot());
     EXPECT_TRUE (a.getToggleState());
     EXPECT_FALSE (b.getToggleState());
     EXPECT_NEAR (80.0f, parameterValue ("dryWet"), 0.01f);
 
-    b.triggerClick();
-    tick (30);
+    ASSERT_TRUE (kvtest::click (b));
     EXPECT_NEAR (20.0f, parameterValue ("dryWet"), 0.01f);
     EXPECT_TRUE (b.getToggleState());
 }
@@ -50,22 +56,19 @@ TEST_F (EditorActions, AAndBFollowTheActiveSlotWithinOneTick)
 TEST_F (EditorActions, CopyWhileBIsActiveCopiesBIntoAAndStaysOnB)
 {
     openEditor();
-    button ("act:b").triggerClick();
-    tick (30);
+    ASSERT_TRUE (kvtest::click (button ("act:b")));
     setParameter ("roomSize", 1.4f);
-    tick();
+    ASSERT_TRUE (presetTurnsCustom());
 
-    button ("act:copy").triggerClick();
-    tick();
+    ASSERT_TRUE (kvtest::click (button ("act:copy")));
     EXPECT_EQ (1, processor.getActiveABSlot());
     EXPECT_TRUE (button ("act:b").getToggleState());
     EXPECT_NEAR (1.4f, parameterValue ("roomSize"), 1.0e-4f);
 
     // A now holds what B held.
     setParameter ("roomSize", 0.6f);
-    tick();
-    button ("act:a").triggerClick();
-    tick (30);
+    ASSERT_TRUE (presetTurnsCustom());
+    ASSERT_TRUE (kvtest::click (button ("act:a")));
     EXPECT_NEAR (1.4f, parameterValue ("roomSize"), 1.0e-4f);
 }
 
@@ -76,7 +79,7 @@ TEST_F (EditorActions, ResetMetersPublishesTheNeutralValuesAndTheReadoutShowsNoR
     published().clarityReductionDb = -6.0f;
     published().clarityEngaged = true;
     published().duckerGainDb = -4.0f;
-    tick();
+    e.refreshMeters();   // as the editor's next tick would
 
     auto* readout = all<kvui::Readout> (e).getFirst();
     auto* guardMeter = find<kvui::BarMeter> (e, "clarityGuard");
@@ -85,14 +88,13 @@ TEST_F (EditorActions, ResetMetersPublishesTheNeutralValuesAndTheReadoutShowsNoR
     EXPECT_EQ (juce::String ("3.5"), readout->getValueText());
     EXPECT_FLOAT_EQ (-6.0f, guardMeter->getValue());
 
-    button ("act:reset").triggerClick();
-    tick (30);
+    ASSERT_TRUE (kvtest::click (button ("act:reset")));
     EXPECT_FLOAT_EQ (36.0f, processor.getMeterValues().c80Db.load());
     EXPECT_FLOAT_EQ (0.0f, processor.getMeterValues().clarityReductionDb.load());
     EXPECT_FALSE (processor.getMeterValues().clarityEngaged.load());
     EXPECT_FLOAT_EQ (0.0f, processor.getMeterValues().duckerGainDb.load());
 
-    tick();
+    e.refreshMeters();
     EXPECT_EQ (juce::String::fromUTF8 ("\xe2\x80\x94"), readout->getValueText());
     EXPECT_EQ (juce::String (""), readout->getUnit());
     EXPECT_FLOAT_EQ (0.0f, guardMeter->getValue());
@@ -103,7 +105,7 @@ TEST_F (EditorActions, CustomInThePresetBoxChangesNoValue)
     openEditor();
     setParameter ("dryWet", 61.0f);
     setParameter ("frontDecay", 5.5f);
-    tick();
+    ASSERT_TRUE (presetTurnsCustom());
 
     std::map<juce::String, float> before;
     for (auto* p : processor.getParameters().processor.getParameters())
@@ -115,8 +117,11 @@ TEST_F (EditorActions, CustomInThePresetBoxChangesNoValue)
     EXPECT_EQ (6, box->getNumItems());
     EXPECT_EQ (juce::String ("Custom"), box->getItemText (5));
 
+    // The box's change arrives posted; then nothing may write a value over several ticks of the
+    // processor's 33 ms timer, which follows the preset choice.
     box->setSelectedId (6);
-    tick (200);
+    ASSERT_TRUE (kvtest::deliverPostedMessages());
+    ASSERT_TRUE (kvtest::runForTimerPeriods (33, 6));
     EXPECT_EQ (juce::String ("Custom"), processor.getParameters().getParameter ("preset")->getCurrentValueAsText());
 
     for (const auto& [id, value] : before)
@@ -144,8 +149,7 @@ TEST_F (EditorActions, ALanguageSwitchRewritesEveryTooltipAndTheCurrentHint)
     EXPECT_EQ (en, hintBar->getDisplayedText());
     EXPECT_EQ (en + kvui::kTooltipSeparator + kvui::gestureHelp (false), mix->slider.getTooltip());
 
-    hintBar->languageButton.triggerClick();
-    tick (30);
+    ASSERT_TRUE (kvtest::click (hintBar->languageButton));
     EXPECT_EQ (juce::String ("JP"), hintBar->languageButton.getButtonText());
     EXPECT_EQ (ja, hintBar->getDisplayedText());
     EXPECT_EQ (ja + kvui::kTooltipSeparator + kvui::gestureHelp (true), mix->slider.getTooltip());

@@ -84,8 +84,7 @@ TEST_F (EditorFrame, DetailTwiceReturnsToTheComputedSizeAfterADrag)
     ASSERT_NE (nullptr, roomKnob);
 
     e.setSize (900, 400);
-    detail.triggerClick();
-    tick (30);
+    ASSERT_TRUE (kvtest::click (detail));
     EXPECT_TRUE (e.isExpanded());
     EXPECT_TRUE (processor.isUiExpanded());
     EXPECT_EQ (juce::Rectangle<int> (1232, 704), sizeOf (e));
@@ -94,8 +93,7 @@ TEST_F (EditorFrame, DetailTwiceReturnsToTheComputedSizeAfterADrag)
     EXPECT_EQ (juce::Rectangle<int> (1082, 380, 104, 116), roomBounds);
 
     e.setSize (1500, 1000);
-    detail.triggerClick();
-    tick (30);
+    ASSERT_TRUE (kvtest::click (detail));
     EXPECT_FALSE (e.isExpanded());
     EXPECT_FALSE (processor.isUiExpanded());
     EXPECT_EQ (juce::Rectangle<int> (1060, 462), sizeOf (e));
@@ -105,16 +103,14 @@ TEST_F (EditorFrame, DetailTwiceReturnsToTheComputedSizeAfterADrag)
     EXPECT_FALSE (roomKnob->isVisible());
     EXPECT_EQ (roomBounds, roomKnob->getBounds());
 
-    detail.triggerClick();
-    tick (30);
+    ASSERT_TRUE (kvtest::click (detail));
     EXPECT_EQ (juce::Rectangle<int> (1232, 704), sizeOf (e));
 }
 
 TEST_F (EditorFrame, TheFormSurvivesReopeningAndASavedProject)
 {
     openEditor();
-    button ("act:detail").triggerClick();
-    tick (30);
+    ASSERT_TRUE (kvtest::click (button ("act:detail")));
     closeEditor();
 
     EXPECT_TRUE (openEditor().isExpanded());
@@ -244,7 +240,7 @@ TEST_F (EditorFrame, PaintedTextsStayOffTheControlsAndClearOfTheMeters)
                     setLayout (set);
                     published().clarityEngaged = engaged;
                     published().clarityReductionDb = engaged ? -11.5f : 0.0f;
-                    tick (60);
+                    e.refreshMeters();   // as the editor's next tick would
                     e.setExpanded (expanded);
                     e.selectZone (zone);
                     e.setExpanded (expanded);

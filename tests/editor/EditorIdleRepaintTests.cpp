@@ -57,10 +57,35 @@ namespace
             editor->paintEntireComponent (g, true);
         }
 
-        /** Lets the timer run, then paints only what it marked dirty, as the window would. */
-        void tickAndRepaint()
+        /** Whether the timer has ticked since the values were published: the zone meters show them. */
+        bool ticked()
         {
-            tick();
+            juce::Array<float> shown;
+
+            for (auto* meter : all<kvui::BarMeter> (*editor))
+                if (meter->getKind() == kvui::BarMeter::level)   // the zone wet meters, in zone order
+                    shown.add (meter->getValue());
+
+            for (int zone = 0; zone < 4; ++zone)
+                if (shown[zone] != published().zoneSharePercent[(size_t) zone].load())
+                    return false;
+
+            return true;
+        }
+
+        /** Waits for the timer's tick, then paints only what it marked dirty, as the window would;
+            false if the tick never came. */
+        bool tickAndRepaint()
+        {
+            if (! kvtest::runUntil ([this] { return ticked(); }))
+                return false;
+
+            repaintDirty();
+            return true;
+        }
+
+        void repaintDirty()
+        {
             paint (window, dirty->region);
             dirty->region.clear();
         }
@@ -133,7 +158,7 @@ TEST_F (IdleRepaint, TheWindowShowsWhatAFullRepaintShowsAfterEveryTick)
         {
             SCOPED_TRACE ("layout " + juce::String (step.layout) + ", share " + juce::String (step.share));
             publish (step);
-            tickAndRepaint();
+            ASSERT_TRUE (tickAndRepaint()) << "the editor's timer never ticked";
             EXPECT_TRUE (staleArea().isEmpty()) << "stale pixels in " << staleArea().toString();
         }
     }
@@ -143,9 +168,9 @@ TEST_F (IdleRepaint, ATickWithMovingMetersLeavesTheKnobsAlone)
 {
     open (true, 0);
     publish ({ 5, 12, 48000.0f, 20.0f, 9.0f, -3.0f, true, false });
-    tickAndRepaint();
+    ASSERT_TRUE (tickAndRepaint());
     publish ({ 5, 12, 48000.0f, 30.0f, 11.0f, -4.0f, true, false });
-    tick();
+    ASSERT_TRUE (kvtest::runUntil ([this] { return ticked(); }));
 
     // The Space knobs sit at (262 ... 598, 86 ... 202) on the page, the Room knobs right of 1082.
     const auto& region = dirty->region;
@@ -153,8 +178,8 @@ TEST_F (IdleRepaint, ATickWithMovingMetersLeavesTheKnobsAlone)
     EXPECT_FALSE (region.intersects (juce::Rectangle<int> (262, 86, 336, 116)));
     EXPECT_FALSE (region.intersects (juce::Rectangle<int> (1082, 380, 220, 238)));
 
-    // Meters that hold still repaint nothing at all.
-    tickAndRepaint();
-    tick();
+    // Meters that hold still repaint nothing at all, over several of the editor's 50 ms ticks.
+    repaintDirty();
+    ASSERT_TRUE (kvtest::runForTimerPeriods (50, 6));
     EXPECT_TRUE (dirty->region.isEmpty()) << dirty->region.getBounds().toString();
 }

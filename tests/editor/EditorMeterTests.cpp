@@ -13,6 +13,8 @@
 
 #include <thread>
 
+// The tests refresh the editor themselves, as its timer does on every tick, so what they publish
+// shows at once on a loaded machine too.
 namespace
 {
     class EditorMeters : public kvtest::EditorTest
@@ -58,7 +60,7 @@ TEST_F (EditorMeters, C80ReadsWithOneDecimalBelow35AndAsNoReadingFrom35)
     for (const auto& c : cases)
     {
         published().c80Db = c.c80;
-        tick();
+        e.refreshMeters();
         EXPECT_EQ (juce::String::fromUTF8 (c.value), readout->getValueText()) << c.c80;
         EXPECT_EQ (juce::String (c.unit), readout->getUnit()) << c.c80;
     }
@@ -84,7 +86,7 @@ TEST_F (EditorMeters, TopBarStatusHidesUnderBypassAndAnnouncesThePreviewFirst)
         setParameter ("bypass", c.bypass);
         setParameter ("binauralPreview", c.binaural);
         published().clarityEngaged = c.guard;
-        tick();
+        e.refreshMeters();
         EXPECT_EQ (juce::String::fromUTF8 (c.text), bar->getStatusText()) << c.bypass << c.binaural << c.guard;
         EXPECT_EQ (c.active, bar->isStatusActive()) << c.bypass << c.binaural << c.guard;
     }
@@ -141,7 +143,7 @@ TEST_F (EditorMeters, AHostBypassShowsByTheNextTick)
 
         const auto oneTick = [e]
         {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);   // what the host thread posted
+            EXPECT_TRUE (kvtest::deliverPostedMessages());   // what the host thread posted
             e->refreshMeters();
         };
 
@@ -166,24 +168,24 @@ TEST_F (EditorMeters, TheGuardDuckShowsUnderTheMeterWhenCompactAndInItsSectionWh
     auto& e = openEditor();
     const juce::Rectangle<int> guardLine (882, 303, 150, 14), guardState (642, 730, 300, 16);
 
-    tick();
+    e.refreshMeters();
     const auto idleCompact = accentPixels (page(), guardLine);
 
     published().clarityEngaged = true;
     published().clarityReductionDb = -4.5f;
-    tick();
+    e.refreshMeters();
     EXPECT_GT (accentPixels (page(), guardLine), idleCompact + 60) << "compact: the reduction in the reverb colour";
     EXPECT_EQ (juce::String ("-4.5 dB duck"), kvedit::guardDuckText (-4.5f));
 
     e.setExpanded (true);
-    tick();
+    e.refreshMeters();
     const auto engaged = page();
     EXPECT_LE (accentPixels (engaged, guardLine), idleCompact) << "expanded: back to the guard GR caption";
     EXPECT_GT (accentPixels (engaged, guardState), 60);
     EXPECT_EQ (juce::String ("GUARD ENGAGED  -4.5 dB"), kvedit::guardStateText (true, -4.5f));
 
     published().clarityEngaged = false;
-    tick();
+    e.refreshMeters();
     EXPECT_EQ (0, accentPixels (page(), guardState));
     EXPECT_EQ (juce::String ("GUARD IDLE"), kvedit::guardStateText (false, -4.5f));
 }
@@ -218,15 +220,15 @@ TEST_F (EditorMeters, ZoneMetersIgnoreMovesOfAHundredthAndFollowLargerOnes)
     EXPECT_FLOAT_EQ (-1000.0f, front->getValue()) << "nothing shown before the first refresh";
 
     published().zoneSharePercent[0] = 50.0f;
-    tick();
+    e.refreshMeters();
     EXPECT_FLOAT_EQ (50.0f, front->getValue());
 
     published().zoneSharePercent[0] = 50.009f;
-    tick();
+    e.refreshMeters();
     EXPECT_FLOAT_EQ (50.0f, front->getValue());
 
     published().zoneSharePercent[0] = 50.5f;
-    tick();
+    e.refreshMeters();
     EXPECT_FLOAT_EQ (50.5f, front->getValue());
 }
 
@@ -239,7 +241,7 @@ TEST_F (EditorMeters, ZonesTheLayoutLacksAreDrawnFaintWhileTheirMetersKeepShowin
     ASSERT_TRUE (processor.setBusesLayout (layout));
     processor.prepareToPlay (48000.0, 256);
     published().zoneSharePercent[2] = 40.0f;
-    tick();
+    e.refreshMeters();
 
     const auto image = page();
 

@@ -41,12 +41,6 @@ protected:
         editor.reset();
     }
 
-    /** Runs the message loop long enough for the editor's timer to fire at least once. */
-    static void tick (int milliseconds = 120)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
     /** The first component of the type below the root, in child order, whose hint identifier is the one given. */
     template <typename Type = juce::Component>
     static Type* find (juce::Component& root, const juce::String& hintId)

@@ -143,7 +143,7 @@ TEST_F (EditorZones, TheZoneTooltipsTheHintBarAndTheFrontButtonFollowTheHostLayo
     ASSERT_NE (nullptr, hints);
 
     runOn (juce::AudioChannelSet::create5point1());
-    tick();
+    e.refreshMeters();   // as the editor's next tick would
     e.showHint ("act:zone2");
     EXPECT_EQ (juce::String ("This host layout has no such channels."), hints->hintEn) << "Rear is disabled on 5.1";
     EXPECT_TRUE (button ("act:zone1").getTooltip().startsWith ("Opens the SURROUND (Ls/Rs) zone detail.  |  "));
@@ -152,13 +152,13 @@ TEST_F (EditorZones, TheZoneTooltipsTheHintBarAndTheFrontButtonFollowTheHostLayo
     // A layout change while a hint shows rewrites it without the mouse moving.
     e.showHint ("act:zone0");
     runOn (juce::AudioChannelSet::stereo());
-    tick();
+    e.refreshMeters();
     EXPECT_EQ (juce::String ("Opens the FRONT (L/R) zone detail."), hints->hintEn);
     EXPECT_EQ (juce::String::fromUTF8 ("L \xc2\xb7 R"), button ("act:zone0").getButtonText());
     EXPECT_TRUE (find<kvui::Knob> (e, "frontEr")->slider.getTooltip().startsWith ("Front (L/R) early-reflection level"));
 
     runOn (juce::AudioChannelSet::create7point1point2());
-    tick();
+    e.refreshMeters();
     EXPECT_TRUE (button ("act:zone3").getTooltip().startsWith ("Opens the HEIGHT (Ltm/Rtm) zone detail."));
     EXPECT_EQ (juce::String::fromUTF8 ("L \xc2\xb7 C \xc2\xb7 R"), button ("act:zone0").getButtonText());
 }
@@ -182,7 +182,7 @@ TEST_F (EditorZones, ButtonsAndKnobsAreEnabledForTheZonesTheHostLayoutHas)
     for (const auto& c : cases)
     {
         runOn (c.set);
-        tick();
+        e.refreshMeters();   // as the editor's next tick would
 
         for (int z = 0; z < 4; ++z)
         {
@@ -196,7 +196,7 @@ TEST_F (EditorZones, ButtonsAndKnobsAreEnabledForTheZonesTheHostLayoutHas)
 
     // An index the editor does not know disables every zone.
     published().layoutIndex = 17;
-    tick();
+    e.refreshMeters();
 
     for (int z = 0; z < 4; ++z)
         EXPECT_FALSE (button ("act:zone" + juce::String (z)).isEnabled()) << z;
@@ -240,9 +240,8 @@ TEST_F (EditorZones, AZoneClickWhileCompactExpandsAndLightsOnlyThatButton)
         EXPECT_FALSE (button ("act:zone" + juce::String (z)).getToggleState()) << "no zone is lit at first";
 
     runOn (juce::AudioChannelSet::create7point1point4());
-    tick();
-    button ("act:zone2").triggerClick();
-    tick (30);
+    e.refreshMeters();   // as the editor's next tick would: the layout enables the zone
+    ASSERT_TRUE (kvtest::click (button ("act:zone2")));
 
     EXPECT_TRUE (e.isExpanded());
     EXPECT_EQ (2, e.getSelectedZone());
