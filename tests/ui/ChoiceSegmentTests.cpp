@@ -60,8 +60,7 @@ TEST_F (ChoiceSegmentTest, AClickSetsTheParameterAsOneGestureAndTheParameterLigh
     kvui::ChoiceSegment segment (state, "lfeMode", {});
     kvtest::GestureCounter gestures (lfe);
 
-    segment.buttons[1]->triggerClick();
-    runMessages();
+    ASSERT_TRUE (kvtest::click (*segment.buttons[1]));
 
     EXPECT_FLOAT_EQ (1.0f, lfe.getValue());
     EXPECT_EQ (1, gestures.begins);
@@ -70,8 +69,7 @@ TEST_F (ChoiceSegmentTest, AClickSetsTheParameterAsOneGestureAndTheParameterLigh
     EXPECT_TRUE (segment.buttons[1]->getToggleState());
 
     // Clicking the lit segment again must not switch it off.
-    segment.buttons[1]->triggerClick();
-    runMessages();
+    ASSERT_TRUE (kvtest::click (*segment.buttons[1]));
     EXPECT_TRUE (segment.buttons[1]->getToggleState());
     EXPECT_FLOAT_EQ (1.0f, lfe.getValue());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "../support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,6 @@ class ControlTest : public ::testing::Test
 {
 protected:
     juce::RangedAudioParameter& parameter (const char* id)   { return *state.getParameter (id); }
-
-    /** Lets posted button clicks arrive. */
-    static void runMessages()   { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
 
     juce::ScopedJuceInitialiser_GUI juceInit;
     KorvaneNimbrelProcessor processor;

@@ -26,8 +26,7 @@ TEST_F (ToggleTest, FollowsHostAutomationAndAClickIsOneGesture)
     EXPECT_TRUE (toggle.getToggleState());
 
     kvtest::GestureCounter gestures (link);
-    toggle.triggerClick();
-    runMessages();
+    ASSERT_TRUE (kvtest::click (toggle));
 
     EXPECT_FLOAT_EQ (0.0f, link.getValue());
     EXPECT_FALSE (toggle.getToggleState());
@@ -46,7 +45,6 @@ TEST_F (ToggleTest, AMissingParameterGivesAnUnboundToggle)
     EXPECT_EQ (nullptr, toggle.attachment);
     EXPECT_EQ (juce::String ("ORPHAN  |  "), toggle.getTooltip());
 
-    toggle.triggerClick();
-    runMessages();
+    ASSERT_TRUE (kvtest::click (toggle));
     EXPECT_TRUE (toggle.getToggleState());
 }
