@@ -63,7 +63,8 @@ TEST_F (ABStateTest, SwitchingRecallsEachSlotInBothDirections)
     setPlain (processor, "dryWet", 61.0f);
     setPlain (processor, "frontDecay", 4.2f);
     setPlain (processor, "lfeMode", 1.0f);
-    pumpSeveralTicks();     // B is now Custom, A still holds factory preset 0
+    ASSERT_TRUE (runUntil ([&] { return (int) plain (processor, "preset") == kvnb::kCustomPresetIndex; }))
+        << "B is now Custom, A still holds factory preset 0";
 
     HostNotifications host (processor);
     processor.selectABSlot (0);
@@ -165,16 +166,16 @@ TEST_F (ABStateTest, RecalledFactoryPresetIsWrittenAfterTheSlot)
 {
     processor.selectABSlot (1);
     setPlain (processor, "preset", 4.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetIndex() == 4; }));
+    ASSERT_TRUE (runUntil ([&] { return processor.getCurrentPresetIndex() == 4; }));
 
     processor.selectABSlot (0);
-    ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetIndex() == 0; }));
+    ASSERT_TRUE (runUntil ([&] { return processor.getCurrentPresetIndex() == 0; }));
     pumpSeveralTicks();
     EXPECT_EQ ((int) plain (processor, "preset"), 0);
     EXPECT_FLOAT_EQ (plain (processor, "masterReverbTime"), 2.4f);
 
     processor.selectABSlot (1);
-    ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetIndex() == 4; }));
+    ASSERT_TRUE (runUntil ([&] { return processor.getCurrentPresetIndex() == 4; }));
     pumpSeveralTicks();
     EXPECT_EQ ((int) plain (processor, "preset"), 4);
     EXPECT_FLOAT_EQ (plain (processor, "masterReverbTime"), 4.8f);

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "../support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -262,8 +263,6 @@ TEST_F (BlockProcessingTest, MeterResetRequestIsTakenByTheNextBlockAndLeavesTheS
 
 TEST_F (BlockProcessingTest, PresetChosenWhileRunningSoundsAsInAFreshInstance)
 {
-    auto runMessageLoop = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (120); };
-
     auto runBlocks = [] (juce::AudioProcessor& p, juce::AudioBuffer<float>& source, int from, int count)
     {
         juce::MidiBuffer midi;
@@ -288,14 +287,14 @@ TEST_F (BlockProcessingTest, PresetChosenWhileRunningSoundsAsInAFreshInstance)
     runBlocks (processor, silence, 0, 40);
     setPlain ("preset", 4.0f);
     runBlocks (processor, silence, 40, 1);   // the block that first sees the new index
-    runMessageLoop();
+    kvtest::runUntil ([this] { return processor.getReferenceReverbTimeSec() == 4.8f; });   // the message thread writes the preset
     ASSERT_FLOAT_EQ (processor.getReferenceReverbTimeSec(), 4.8f);
     runBlocks (processor, silence, 41, 59);
 
     // The other starts on it.
     KorvaneNimbrelProcessor fresh;
     fresh.getParameters().getParameter ("preset")->setValueNotifyingHost (fresh.getParameters().getParameter ("preset")->convertTo0to1 (4.0f));
-    runMessageLoop();
+    ASSERT_TRUE (kvtest::runUntil ([&fresh] { return fresh.getReferenceReverbTimeSec() == 4.8f; }));
     fresh.prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> freshSilence (2, 512 * 100);
     freshSilence.clear();

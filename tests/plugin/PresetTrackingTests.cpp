@@ -57,7 +57,7 @@ TEST_F (PresetTrackingTest, EveryFactoryPresetIsWrittenAndThenHolds)
     for (int index : { 3, 1, 4, 2, 0 })
     {
         setPlain (processor, "preset", (float) index);
-        ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetIndex() == index; })) << index;
+        ASSERT_TRUE (runUntil ([&] { return processor.getCurrentPresetIndex() == index; })) << index;
         pumpSeveralTicks();
 
         // Still selected: the written values pass the preset's own comparison.
@@ -102,7 +102,7 @@ TEST_F (PresetTrackingTest, ComparedValuesSwitchToCustomBeyondTheirTolerance)
         if (c.staysOnPreset)
             pumpSeveralTicks();
         else
-            pumpUntil ([&] { return (int) plain (p, "preset") == custom; });
+            runUntil ([&] { return (int) plain (p, "preset") == custom; });
 
         EXPECT_EQ ((int) plain (p, "preset"), c.staysOnPreset ? 0 : custom) << c.id << " = " << c.value;
         EXPECT_FLOAT_EQ (plain (p, c.id), c.value) << "Custom detection must not touch the value";
@@ -125,7 +125,7 @@ TEST_F (PresetTrackingTest, ChamberRoomResetsTrimAndLfeButLeavesTheSwitches)
     pumpSeveralTicks();
 
     setPlain (processor, "preset", 1.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetIndex() == 1; }));
+    ASSERT_TRUE (runUntil ([&] { return processor.getCurrentPresetIndex() == 1; }));
     pumpSeveralTicks();
 
     EXPECT_FLOAT_EQ (plain (processor, "outputTrim"), 0.0f);
@@ -159,11 +159,11 @@ TEST_F (PresetTrackingTest, ChoosingCustomWritesNothing)
 TEST_F (PresetTrackingTest, ChoosingThePresetAgainAfterCustomRewritesIt)
 {
     setPlain (processor, "dryWet", 60.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return (int) plain (processor, "preset") == custom; }));
+    ASSERT_TRUE (runUntil ([&] { return (int) plain (processor, "preset") == custom; }));
     EXPECT_FLOAT_EQ (plain (processor, "dryWet"), 60.0f);
 
     setPlain (processor, "preset", 0.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return std::abs (plain (processor, "dryWet") - 35.0f) < 1.0e-4f; }));
+    ASSERT_TRUE (runUntil ([&] { return std::abs (plain (processor, "dryWet") - 35.0f) < 1.0e-4f; }));
     pumpSeveralTicks();
     EXPECT_EQ ((int) plain (processor, "preset"), 0);
 }
@@ -175,7 +175,7 @@ TEST_F (PresetTrackingTest, SurroundRightPreDelayFollowsTheLeftOnlyWhileLinked)
     EXPECT_FLOAT_EQ (plain (processor, "surroundPreDelayR"), 29.0f) << "switching the link on moves nothing";
 
     setPlain (processor, "surroundPreDelayL", 30.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return plain (processor, "surroundPreDelayR") == 30.0f; }));
+    ASSERT_TRUE (runUntil ([&] { return plain (processor, "surroundPreDelayR") == 30.0f; }));
 
     // A right side set by hand while linked keeps its value until the left one moves.
     setPlain (processor, "surroundPreDelayR", 50.0f);
@@ -193,7 +193,7 @@ TEST_F (PresetTrackingTest, SurroundRightPreDelayFollowsTheLeftOnlyWhileLinked)
     EXPECT_FLOAT_EQ (plain (processor, "surroundPreDelayR"), 50.0f);
 
     setPlain (processor, "surroundPreDelayL", 12.5f);
-    EXPECT_TRUE (pumpUntil ([&] { return plain (processor, "surroundPreDelayR") == 12.5f; }));
+    EXPECT_TRUE (runUntil ([&] { return plain (processor, "surroundPreDelayR") == 12.5f; }));
 }
 
 TEST_F (PresetTrackingTest, PresetLoadSetsTheMasterReferences)
@@ -202,7 +202,7 @@ TEST_F (PresetTrackingTest, PresetLoadSetsTheMasterReferences)
     EXPECT_FLOAT_EQ (processor.getReferencePreDelayMs(), 18.0f);
 
     setPlain (processor, "preset", 4.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetIndex() == 4
+    ASSERT_TRUE (runUntil ([&] { return processor.getCurrentPresetIndex() == 4
                                          && std::abs (plain (processor, "masterReverbTime") - 4.8f) < 1.0e-4f; }));
     EXPECT_FLOAT_EQ (processor.getReferenceReverbTimeSec(), 4.8f);
     EXPECT_FLOAT_EQ (processor.getReferencePreDelayMs(), 34.0f);
@@ -210,7 +210,7 @@ TEST_F (PresetTrackingTest, PresetLoadSetsTheMasterReferences)
     // Moving the master controls afterwards leaves the references where the preset put them.
     setPlain (processor, "masterReverbTime", 6.0f);
     setPlain (processor, "masterPreDelay", 50.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return (int) plain (processor, "preset") == custom; }));
+    ASSERT_TRUE (runUntil ([&] { return (int) plain (processor, "preset") == custom; }));
     EXPECT_FLOAT_EQ (processor.getReferenceReverbTimeSec(), 4.8f);
     EXPECT_FLOAT_EQ (processor.getReferencePreDelayMs(), 34.0f);
 }
@@ -238,13 +238,13 @@ TEST_F (PresetTrackingTest, Lv2ProgramsAreTheFactoryPresetsChosenAsThePresetBoxC
 
     // Away from the preset first, so choosing it again has to write it.
     setPlain (lv2, "dryWet", 80.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return (int) plain (lv2, "preset") == custom; }));
+    ASSERT_TRUE (runUntil ([&] { return (int) plain (lv2, "preset") == custom; }));
 
     for (int index : { 4, 1 })
     {
         lv2.setCurrentProgram (index);
         EXPECT_EQ ((int) plain (lv2, "preset"), index);
-        ASSERT_TRUE (pumpUntil ([&] { return lv2.getCurrentPresetIndex() == index; })) << index;
+        ASSERT_TRUE (runUntil ([&] { return lv2.getCurrentPresetIndex() == index; })) << index;
         pumpSeveralTicks();
 
         EXPECT_EQ (lv2.getCurrentProgram(), index);

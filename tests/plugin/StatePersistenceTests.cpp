@@ -89,13 +89,12 @@ namespace
     {
         setPlain (p, "preset", 4.0f);
 
-        if (! pumpUntil ([&] { return std::abs (plain (p, "masterReverbTime") - 4.8f) < 1.0e-4f; }))
+        if (! runUntil ([&] { return std::abs (plain (p, "masterReverbTime") - 4.8f) < 1.0e-4f; }))
             return false;
 
         setPlain (p, "masterReverbTime", 6.0f);
         setPlain (p, "masterPreDelay", 50.0f);
-        pumpSeveralTicks();
-        return true;
+        return runUntil ([&] { return (int) plain (p, "preset") == kvnb::kCustomPresetIndex; });
     }
 
     juce::XmlElement* paramElement (juce::XmlElement& root, const juce::String& id)
@@ -113,7 +112,7 @@ TEST_F (StatePersistenceTest, RoundTripIntoAFreshInstance)
     setPlain (processor, "dryWet", 55.0f);
     setPlain (processor, "heightHighCut", 7000.0f);
     setPlain (processor, "lfeMode", 1.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return (int) plain (processor, "preset") == kvnb::kCustomPresetIndex; }));
+    ASSERT_TRUE (runUntil ([&] { return (int) plain (processor, "preset") == kvnb::kCustomPresetIndex; }));
     const auto valuesOnA = allValues (processor);
 
     processor.selectABSlot (1);
@@ -176,7 +175,7 @@ TEST_F (StatePersistenceTest, SavingRefreshesTheActiveSlotOnly)
 TEST_F (StatePersistenceTest, StateSavedOnAFactoryPresetReloadsWithoutWritingIt)
 {
     setPlain (processor, "preset", 2.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetIndex() == 2; }));
+    ASSERT_TRUE (runUntil ([&] { return processor.getCurrentPresetIndex() == 2; }));
     setPlain (processor, "outputTrim", -7.5f);   // not compared, so the preset holds
     setPlain (processor, "duckerRelease", 900.0f);
     pumpSeveralTicks();
@@ -206,7 +205,7 @@ TEST_F (StatePersistenceTest, LoadedValuesAwayFromTheirPresetGoCustom)
 
     KorvaneNimbrelProcessor restored;
     load (restored, state);
-    ASSERT_TRUE (pumpUntil ([&] { return (int) plain (restored, "preset") == kvnb::kCustomPresetIndex; }));
+    ASSERT_TRUE (runUntil ([&] { return (int) plain (restored, "preset") == kvnb::kCustomPresetIndex; }));
     EXPECT_FLOAT_EQ (plain (restored, "dryWet"), 70.0f);
 }
 
@@ -253,7 +252,8 @@ TEST_F (StatePersistenceTest, StateWithoutSlotsFillsAFromTheLoadedValues)
 {
     KorvaneNimbrelProcessor other;
     setPlain (other, "dryWet", 12.0f);
-    pumpSeveralTicks();     // the moved value has made the setting Custom, as in a saved session
+    ASSERT_TRUE (runUntil ([&] { return (int) plain (other, "preset") == kvnb::kCustomPresetIndex; }))
+        << "the moved value makes the setting Custom, as in a saved session";
     auto xml = savedXml (other);
     xml->removeChildElement (xml->getChildByName ("AB"), true);
 

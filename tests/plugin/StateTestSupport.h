@@ -1,10 +1,10 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "../support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 
 // Helpers shared by the preset, A/B and state tests. Everything here runs on the
@@ -17,19 +17,11 @@ inline void pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-/** Pumps the message loop until the condition holds or about two seconds passed. */
-inline bool pumpUntil (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 100 && ! condition(); ++i)
-        pump (20);
-
-    return condition();
-}
-
-/** Long enough for several 33 ms timer ticks. */
+/** Lets several ticks of the processor's 33 ms timer pass, which follows the preset choice and
+    the surround link: how a test shows that the timer leaves something alone. */
 inline void pumpSeveralTicks()
 {
-    pump (250);
+    EXPECT_TRUE (runForTimerPeriods (33, 6)) << "the message loop's timers stalled";
 }
 
 inline juce::RangedAudioParameter& parameter (KorvaneNimbrelProcessor& p, const juce::String& id)
