@@ -7,6 +7,7 @@
 
 #include "HostedPlugin.h"
 #include "ScreenGrab.h"
+#include "../support/MessageLoop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -158,22 +159,14 @@ TEST_P (HostBypass, TheWindowShowsTheHostsBypass)
     };
 
     // Keeps the host playing and its message loop turning until the window shows what is
-    // wanted: the plug-in paints on its own message thread, late on a loaded machine. The
-    // answer is the look that ended the wait, not a second one.
-    const auto playUntil = [&] (auto&& shown)
+    // wanted: the plug-in paints on its own message thread, late on a loaded machine.
+    const auto playUntil = [&] (const std::function<bool()>& shown)
     {
-        const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
-
-        while (! shown())
+        return kvtest::runUntil ([&]
         {
-            if (juce::Time::getMillisecondCounter() >= giveUp)
-                return false;
-
             lastBlockCameBackDry (1);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        }
-
-        return true;
+            return shown();
+        });
     };
 
     // A lit button or the status pill: some thousand pixels.

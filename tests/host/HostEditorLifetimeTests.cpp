@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HostedPlugin.h"
+#include "../support/MessageLoop.h"
 
 #include <atomic>
 #include <thread>
@@ -53,8 +54,8 @@ namespace
         return out;
     }
 
-    /** A loaded instance with a mix and a room size away from the preset, prepared, and given time
-        for its message-thread work (the preset turning to Custom) to finish before audio starts. */
+    /** A loaded instance with a mix and a room size away from the preset, prepared, once its
+        message-thread work (the preset turning to Custom) has finished, before audio starts. */
     std::unique_ptr<juce::AudioPluginInstance> settledInstance()
     {
         auto plugin = loadVst3();
@@ -65,7 +66,10 @@ namespace
         parameterNamed (*plugin, "Dry/Wet")->setValue (0.7f);
         parameterNamed (*plugin, "Room Size")->setValue (0.3f);
         plugin->prepareToPlay (48000.0, 256);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+        auto* preset = parameterNamed (*plugin, "Preset");
+        const auto custom = preset->getValueForText ("Custom");
+        EXPECT_TRUE (kvtest::runUntil ([&] { return std::abs (preset->getValue() - custom) < 1.0e-4f; })) << "the preset never turned Custom";
         return plugin;
     }
 

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HostedPlugin.h"
-
-#include <chrono>
-#include <thread>
+#include "../support/MessageLoop.h"
 
 // An LV2 host learns the plug-in's parameter values only from what the plug-in writes
 // to its output port. These tests host the built bundle and check that the host is told
@@ -214,19 +212,12 @@ TEST_F (Lv2ValueReport, AppliedPresetIsReportedInFull)
     heard.forget();   // the host's own move is no report
 
     // The plug-in writes the preset on its own message thread, so keep playing until
-    // the host has heard of it or a few seconds passed.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (5);
-
-    do
+    // the host has heard of it.
+    kvtest::runUntil ([&]
     {
         runBlock (*plugin);
-
-        if (heard.unreported().isEmpty() && std::abs (shown (*plugin, "masterReverbTime") - 4.8f) < 1.0e-4f)
-            break;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-    while (std::chrono::steady_clock::now() < giveUp);
+        return heard.unreported().isEmpty() && std::abs (shown (*plugin, "masterReverbTime") - 4.8f) < 1.0e-4f;
+    });
 
     EXPECT_TRUE (heard.unreported().isEmpty()) << "not reported: " << heard.unreported().joinIntoString (", ");
     EXPECT_NEAR (parameter (*plugin, "preset").getValue(), presetValue (*plugin, cathedralSpace), 1.0e-6f);

@@ -12,6 +12,7 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #include <gtest/gtest.h>
 
 #include "HostedPlugin.h"
+#include "../support/MessageLoop.h"
 
 #include "FactoryPresets.h"
 
@@ -352,9 +353,10 @@ namespace
         return layout;
     }
 
-    void runMessageLoop (int milliseconds)
+    /** Whether the host shows the value the plug-in gives the text. */
+    bool shows (juce::AudioProcessorParameter& parameter, const juce::String& text)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        return std::abs (parameter.getValue() - parameter.getValueForText (text)) < 1.0e-4f;
     }
 
     /** The processor's own state inside the LV2 state a host saves: the framework's LV2
@@ -539,13 +541,17 @@ TEST_P (Family, ItsStateLoadsInEveryOtherPlugInOfTheFamily)
     auto source = loadVst3 (member);
     ASSERT_NE (source, nullptr);
 
-    // A factory preset, then one control moved away from it.
+    // A factory preset, then one control (the ER crossfeed) moved away from it. The plug-in writes
+    // the preset and names the setting Custom on its own message thread: each is waited for, the
+    // preset until the control to move shows its value, so the preset cannot write over the move.
     auto& params = source->getParameters();
     ASSERT_GT (params.size(), 7);
-    params[0]->setValueNotifyingHost (params[0]->getValueForText ("Cathedral Space"));
-    runMessageLoop (150);
+    const auto& cathedral = kvnb::kPresets[4];
+    params[0]->setValueNotifyingHost (params[0]->getValueForText (cathedral.name));
+    ASSERT_TRUE (kvtest::runUntil ([&] { return shows (*params[6], juce::String (cathedral.snapshot.erCrossfeed * 100.0f)); }))
+        << "the preset was never written";
     params[6]->setValueNotifyingHost (0.77f);
-    runMessageLoop (150);
+    ASSERT_TRUE (kvtest::runUntil ([&] { return shows (*params[0], "Custom"); })) << "the setting never turned Custom";
 
     juce::MemoryBlock state;
     source->getStateInformation (state);
@@ -555,11 +561,20 @@ TEST_P (Family, ItsStateLoadsInEveryOtherPlugInOfTheFamily)
         auto destination = loadVst3 (other);
         ASSERT_NE (destination, nullptr);
         destination->setStateInformation (state.getData(), (int) state.getSize());
-        runMessageLoop (100);
 
         SCOPED_TRACE (juce::String (member.name) + " into " + other.name);
         auto& loaded = destination->getParameters();
         ASSERT_EQ (loaded.size(), params.size());
+
+        EXPECT_TRUE (kvtest::runUntil ([&]
+        {
+            for (int i = 0; i < params.size(); ++i)
+                if (std::abs (loaded[i]->getValue() - params[i]->getValue()) > 1.0e-6f)
+                    return false;
+
+            return true;
+        })) << "the host never showed the loaded values";
+
         EXPECT_NEAR (loaded[6]->getValue(), 0.77f, 1.0e-6f);
 
         for (int i = 0; i < params.size(); ++i)
@@ -601,13 +616,28 @@ TEST_P (Family, EveryLv2ChoiceLabelSetsThatChoice)
 
             block.clear();
             plugin.processBlock (block, midi);
-            runMessageLoop (120);
 
-            const auto state = processorStateOfLv2 (plugin);
+            // The block hands the plug-in the choice; a factory preset it writes on its own
+            // message thread. The state checked is the one that ended the wait.
+            const auto factoryPreset = id == "preset" && index < kvnb::kNumFactoryPresets;
+            const auto isNear = [] (double value, float target) { return std::abs (value - target) < 1.0e-4; };
+            std::unique_ptr<juce::XmlElement> state;
+
+            kvtest::runUntil ([&]
+            {
+                state = processorStateOfLv2 (plugin);
+
+                if (state == nullptr || stateValue (*state, id) != index)
+                    return false;
+
+                return ! factoryPreset || (isNear (stateValue (*state, "masterReverbTime"), kvnb::kPresets[index].snapshot.masterReverbTimeSec)
+                                           && isNear (stateValue (*state, "dryWet"), kvnb::kPresets[index].snapshot.dryWetPercent));
+            });
+
             ASSERT_NE (state, nullptr);
             EXPECT_EQ (stateValue (*state, id), index);
 
-            if (id == "preset" && index < kvnb::kNumFactoryPresets)
+            if (factoryPreset)
             {
                 EXPECT_EQ (labels[index], juce::String (kvnb::kPresets[index].name));
                 EXPECT_NEAR (stateValue (*state, "masterReverbTime"), kvnb::kPresets[index].snapshot.masterReverbTimeSec, 1.0e-4);
