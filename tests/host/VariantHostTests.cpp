@@ -359,6 +359,31 @@ namespace
         return std::abs (parameter.getValue() - parameter.getValueForText (text)) < 1.0e-4f;
     }
 
+    /** Runs the message loop until the host's values have held still over two ticks of its
+        parameter dispatcher. JUCE's VST3 host hands each value the plug-in sets from its own
+        message thread back to the plug-in on the dispatcher's next 60 Hz tick, so a value the
+        test sets before that tick is overwritten by the one the plug-in wrote. */
+    bool runUntilHostValuesSettle (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+    {
+        constexpr int dispatcherPeriodMs = 1000 / 60;
+        std::vector<float> before;
+
+        return kvtest::runUntil ([&]
+        {
+            std::vector<float> now;
+
+            for (auto* parameter : parameters)
+                now.push_back (parameter->getValue());
+
+            if (now == before)
+                return true;
+
+            before = std::move (now);
+            kvtest::runForTimerPeriods (dispatcherPeriodMs, 2);
+            return false;
+        });
+    }
+
     /** The processor's own state inside the LV2 state a host saves: the framework's LV2
         client stores it base64-encoded under the plug-in's StateString property. */
     std::unique_ptr<juce::XmlElement> processorStateOfLv2 (juce::AudioPluginInstance& plugin)
@@ -543,13 +568,15 @@ TEST_P (Family, ItsStateLoadsInEveryOtherPlugInOfTheFamily)
 
     // A factory preset, then one control (the ER crossfeed) moved away from it. The plug-in writes
     // the preset and names the setting Custom on its own message thread: each is waited for, the
-    // preset until the control to move shows its value, so the preset cannot write over the move.
+    // preset until the control to move shows its value and the host has handed the written values
+    // back, so the preset cannot write over the move.
     auto& params = source->getParameters();
     ASSERT_GT (params.size(), 7);
     const auto& cathedral = kvnb::kPresets[4];
     params[0]->setValueNotifyingHost (params[0]->getValueForText (cathedral.name));
     ASSERT_TRUE (kvtest::runUntil ([&] { return shows (*params[6], juce::String (cathedral.snapshot.erCrossfeed * 100.0f)); }))
         << "the preset was never written";
+    ASSERT_TRUE (runUntilHostValuesSettle (params)) << "the host's values never settled";
     params[6]->setValueNotifyingHost (0.77f);
     ASSERT_TRUE (kvtest::runUntil ([&] { return shows (*params[0], "Custom"); })) << "the setting never turned Custom";
 
