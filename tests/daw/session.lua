@@ -111,7 +111,8 @@ elseif mode == "preset" then
 		end
 	end
 
-	-- The plug-ins write a chosen preset's values on their message thread.
+	-- The plug-ins write a chosen preset's values on their message thread. Lua hears none of an
+	-- LV2's own writes, so there is nothing to wait for: the exports check the values instead.
 	ARDOUR.LuaAPI.usleep (500000)
 	s:save_state ("", false, false, false, false, false)
 	close_session ()

@@ -87,6 +87,8 @@ namespace
             if (editor == nullptr)
                 break;
 
+            // How long the window stays open, varied so it closes at different points of its
+            // timer's cycle: the test looks for a crash, not for a state to wait for.
             juce::MessageManager::getInstance()->runDispatchLoopUntil (60 + 30 * (opened % 3));
             plugin.editorBeingDeleted (editor.get());
             editor.reset();
@@ -165,7 +167,7 @@ TEST (HostEditor, OpeningAndClosingTheWindowWhileParametersMoveOnOtherThreadsIsS
         for (int i = 0; ! stop; ++i)
         {
             room->setValue ((float) (i % 50) / 49.0f);
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));   // a control surface's pace
         }
     });
 

@@ -45,6 +45,7 @@ TEST (ConcurrentSave, StatesSavedDuringSwitchesPresetsAndLoadsAllLoad)
         {
             saved.push_back (save (processor));
             numSaved.store (static_cast<int> (saved.size()));
+            // Paces the saves so the message thread's switches fall between them; nothing is waited for.
             std::this_thread::sleep_for (std::chrono::microseconds (500));
         }
     });
@@ -70,6 +71,8 @@ TEST (ConcurrentSave, StatesSavedDuringSwitchesPresetsAndLoadsAllLoad)
         if (round % 11 == 0)
             processor.copyActiveABSlotToOther();
 
+        // A turn of the loop for the timer and the async updates to race the saver; the round
+        // waits for nothing in particular.
         pump (1);
     }
 
