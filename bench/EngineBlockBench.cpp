@@ -168,7 +168,7 @@ namespace
         { "7.1", Layout::Surround7_1 }, { "7.1.2", Layout::Surround7_1_2 }, { "7.1.4", Layout::Surround7_1_4 }
     };
 
-    constexpr SimdPath paths[] = { SimdPath::avx2, SimdPath::sse2, SimdPath::scalar };
+    constexpr SimdPath paths[] = { SimdPath::avx512, SimdPath::avx2, SimdPath::sse2, SimdPath::scalar };
 
     const bool registered = []
     {

@@ -95,7 +95,7 @@ namespace
         constexpr Case cases[] = { { "7.1.4", Layout::Surround7_1_4, false }, { "stereo", Layout::Stereo, false },
                                    { "7.1.4 preview+guard", Layout::Surround7_1_4, true } };
 
-        for (const auto path : { SimdPath::avx2, SimdPath::sse2, SimdPath::scalar })
+        for (const auto path : { SimdPath::avx512, SimdPath::avx2, SimdPath::sse2, SimdPath::scalar })
             for (const auto& c : cases)
                 for (int stage = 0; stage < Access::numStages; ++stage)
                 {

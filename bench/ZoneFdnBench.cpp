@@ -82,4 +82,5 @@ static void zoneNetworkPiece (benchmark::State& state)
 
 BENCHMARK (zoneNetworkPiece)->Arg (static_cast<int> (kvnb::SimdPath::scalar))
                             ->Arg (static_cast<int> (kvnb::SimdPath::sse2))
-                            ->Arg (static_cast<int> (kvnb::SimdPath::avx2));
+                            ->Arg (static_cast<int> (kvnb::SimdPath::avx2))
+                            ->Arg (static_cast<int> (kvnb::SimdPath::avx512));

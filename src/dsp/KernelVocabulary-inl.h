@@ -3,10 +3,13 @@
 // Included inside the namespace of one instruction set's kernels.
 
 /** The register width the kernels are written for: two doubles where the build
-    has SSE2 alone, four with AVX2 (or wherever the compiler lowers the four-lane
-    types itself). Width-specific code lives in whole functions chosen by it. */
+    has SSE2 alone, eight with AVX-512, four with AVX2 (or wherever the compiler
+    lowers the four-lane types itself). Width-specific code lives in whole functions
+    chosen by it; where there is no eight-lane version the four-lane one serves. */
 #if defined (__SSE2__) && ! defined (__AVX2__)
  #define KVNB_DOUBLES_PER_REGISTER 2
+#elif defined (__AVX512F__)
+ #define KVNB_DOUBLES_PER_REGISTER 8
 #else
  #define KVNB_DOUBLES_PER_REGISTER 4
 #endif

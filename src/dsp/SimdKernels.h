@@ -17,7 +17,8 @@ enum class SimdPath
 {
     scalar,   // the sample-by-sample reference code
     sse2,
-    avx2
+    avx2,
+    avx512    // AVX-512 F, VL, DQ and BW: eight doubles a register
 };
 
 /** One zone network's state for a run of samples. */
@@ -131,8 +132,11 @@ struct SimdKernels
 
 namespace simd
 {
-    /** The path the environment variable KVNB_SIMD asks for (scalar, sse2 or avx2)
-        if the processor runs it, otherwise the widest the processor runs. */
+    /** Every path, narrowest first. */
+    constexpr SimdPath allPaths[] = { SimdPath::scalar, SimdPath::sse2, SimdPath::avx2, SimdPath::avx512 };
+
+    /** The path the environment variable KVNB_SIMD asks for (scalar, sse2, avx2 or
+        avx512) if the processor runs it, otherwise the widest the processor runs. */
     SimdPath selectedPath() noexcept;
 
     /** True when this build and this processor can run the path. */

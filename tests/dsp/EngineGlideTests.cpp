@@ -133,9 +133,9 @@ TEST (EngineGlide, AutomationSoundsTheSameOnEveryPathAndInAnyHostBlocks)
         { "pieces of 128", 128, { 512, 1000 } },
     };
 
-    std::vector<SimdPath> paths { SimdPath::scalar };
+    std::vector<SimdPath> paths;
 
-    for (const auto path : { SimdPath::sse2, SimdPath::avx2 })
+    for (const auto path : simd::allPaths)
         if (simd::isSupported (path))
             paths.push_back (path);
 

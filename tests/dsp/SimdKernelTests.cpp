@@ -23,7 +23,7 @@ namespace
     {
         std::vector<SimdPath> paths;
 
-        for (const auto path : { SimdPath::scalar, SimdPath::sse2, SimdPath::avx2 })
+        for (const auto path : simd::allPaths)
             if (simd::isSupported (path) && (withScalar || path != SimdPath::scalar))
                 paths.push_back (path);
 
@@ -501,7 +501,7 @@ TEST (SimdKernels, DuckedSumsMatchTheChannelLoop)
 
 TEST (SimdKernels, TheEnvironmentForcesAPathTheProcessorRuns)
 {
-    for (const auto path : { SimdPath::scalar, SimdPath::sse2, SimdPath::avx2 })
+    for (const auto path : simd::allPaths)
     {
         setenv ("KVNB_SIMD", simd::nameOf (path), 1);
         const auto chosen = simd::selectedPath();

@@ -357,9 +357,9 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     tracing = std::getenv ("KVNB_FUZZ_TRACE") != nullptr;
 
     runs = new std::vector<PathRun>();
-    runs->reserve (3);
+    runs->reserve (std::size (simd::allPaths));
 
-    for (const auto path : { SimdPath::scalar, SimdPath::sse2, SimdPath::avx2 })
+    for (const auto path : simd::allPaths)
         if (simd::isSupported (path))
             runs->emplace_back (path);
 
