@@ -2,41 +2,60 @@
 // steady runs (neighbouring slots, one weight), as DelayLine reads them.
 // Included inside the namespace of one instruction set's kernels.
 
-/** The interpolated ring read of four positions r in [0, size), index j = trunc (r).
-    Positions a sample apart usually read neighbouring slots: those load four
-    slots at once; a run that is not consecutive or wraps reads slot by slot. */
-template <typename Sample>
-KVNB_INLINE f32x4 readRing (const Sample* ring, int mask, f64x4 r) noexcept
+/** The interpolated ring read of a register's positions r in [0, size), index
+    j = trunc (r). Positions a sample apart usually read neighbouring slots: those
+    load a register of slots at once; a run that is not consecutive or wraps reads
+    slot by slot. */
+template <typename Sample, typename V>
+KVNB_INLINE typename Lanes<V>::Floats readRing (const Sample* ring, int mask, V r) noexcept
 {
+    using L = Lanes<V>;
     const auto whole = truncated (r);
     const auto first = static_cast<int> (whole[0]);
-    f64x4 a, b;
+    V a, b;
 
-    if (steps (whole, 1.0) && first + 4 <= mask)
+    if (steps (whole, 1.0) && first + L::count <= mask)
     {
-        a = loadSlots (ring + first);
-        b = loadSlots (ring + first + 1);
+        a = L::load (ring + first);
+        b = L::load (ring + first + 1);
     }
     else
     {
         const auto j = truncate (r);
-        a = gather (ring, j & splat (mask));
-        b = gather (ring, (j + 1) & splat (mask));
+        a = gather (ring, j & L::splat (mask));
+        b = gather (ring, (j + 1) & L::splat (mask));
     }
 
     return toFloat (a + (b - a) * (r - whole));
 }
 
-/** r = position - delay, lifted by one ring length where it fell below zero. */
+/** r = position - delay, lifted by one ring length where it fell below zero. The
+    compare's mask picks the length itself: a blend with zero would cost a step. */
 KVNB_INLINE f64x4 behind (f64x4 position, f64x4 delay, double size) noexcept
 {
     const auto r = position - delay;
    #if defined (__AVX2__)
-    // The compare's mask picks the length itself: a blend with zero would cost an extra step.
     return r + (f64x4) _mm256_and_pd (_mm256_cmp_pd ((__m256d) r, _mm256_setzero_pd(), _CMP_LT_OQ), (__m256d) splat (size));
    #else
     return r + selectLess (r, splat (0.0), splat (size), splat (0.0));
    #endif
+}
+
+#if KVNB_DOUBLES_PER_REGISTER == 8
+KVNB_INLINE f64x8 behind (f64x8 position, f64x8 delay, double size) noexcept
+{
+    const auto r = position - delay;
+    const auto below = _mm512_cmp_pd_mask ((__m512d) r, _mm512_setzero_pd(), _CMP_LT_OQ);
+    return r + (f64x8) _mm512_maskz_mov_pd (below, _mm512_set1_pd (size));
+}
+#endif
+
+/** The read positions first + n, first + n + 1, ... of a register, masked into the ring. */
+template <typename V>
+KVNB_INLINE V positionsAt (int first, int n, int mask) noexcept
+{
+    using L = Lanes<V>;
+    return toDouble ((L::splat (first + n) + L::numbers()) & L::splat (mask));
 }
 
 /** The scalar code's interpolated read d samples behind position: DelayLine's
@@ -108,9 +127,9 @@ KVNB_INLINE bool steadyRun (int first, int length, double delay, int size, int m
     return slot + length <= mask;
 }
 
-/** Four reads of a steady run from slot from on with one weight, stored; spelled
-    out in register halves for two doubles a register, where the four-lane form
-    would pass through memory. */
+/** A register of reads of a steady run from slot from on with one weight, stored;
+    spelled out in register halves for two doubles a register, where the four-lane
+    form would pass through memory. */
 #if KVNB_DOUBLES_PER_REGISTER == 2
 KVNB_INLINE void storeSteady (float* out, const float* from, double weight) noexcept
 {
@@ -125,9 +144,10 @@ KVNB_INLINE void storeSteady (float* out, const float* from, double weight) noex
 #else
 KVNB_INLINE void storeSteady (float* out, const float* from, double weight) noexcept
 {
-    const auto a = loadFloats (from);
-    const auto b = loadFloats (from + 1);
-    const auto y = toFloat (a + (b - a) * splat (weight));
+    using L = Lanes<Doubles>;
+    const auto a = L::load (from);
+    const auto b = L::load (from + 1);
+    const auto y = toFloat (a + (b - a) * L::splat (weight));
     __builtin_memcpy (out, &y, sizeof y);
 }
 #endif

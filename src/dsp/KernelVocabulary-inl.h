@@ -151,12 +151,6 @@ KVNB_INLINE f64x4 gather (const float* base, i32x4 index) noexcept
    #endif
 }
 
-// GCC's double gather starts from a register its header leaves undefined on purpose,
-// which its own check for uninitialised use then reports wherever the gather is inlined.
-#if ! defined (__clang__)
- #pragma GCC diagnostic push
- #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 KVNB_INLINE f64x4 gather (const double* base, i32x4 index) noexcept
 {
    #if defined (__AVX2__)
@@ -165,9 +159,6 @@ KVNB_INLINE f64x4 gather (const double* base, i32x4 index) noexcept
     return f64x4 { base[index[0]], base[index[1]], base[index[2]], base[index[3]] };
    #endif
 }
-#if ! defined (__clang__)
- #pragma GCC diagnostic pop
-#endif
 
 /** The rows of a four by four block as its columns. */
 KVNB_INLINE void transpose (const f32x4* row, f32x4* column) noexcept
@@ -278,6 +269,143 @@ KVNB_INLINE void columnPass (Sample* const (&signal)[maxGroups][4], const int* c
         }
 }
 
+//==============================================================================
+#if KVNB_DOUBLES_PER_REGISTER == 8
+// Eight lanes: the same operations on whole AVX-512 registers.
+typedef double f64x8 __attribute__ ((vector_size (64)));
+typedef long long i64x8 __attribute__ ((vector_size (64)));
+typedef float f32x8 __attribute__ ((vector_size (32)));
+typedef int i32x8 __attribute__ ((vector_size (32)));
+
+KVNB_INLINE i32x8 truncate (f64x8 x) noexcept        { return (i32x8) _mm512_cvttpd_epi32 ((__m512d) x); }
+KVNB_INLINE f64x8 toDouble (i32x8 x) noexcept        { return (f64x8) _mm512_cvtepi32_pd ((__m256i) x); }
+KVNB_INLINE f64x8 toDouble (f32x8 x) noexcept        { return (f64x8) _mm512_cvtps_pd ((__m256) x); }
+KVNB_INLINE f32x8 toFloat (f64x8 x) noexcept         { return (f32x8) _mm512_cvtpd_ps ((__m512d) x); }
+KVNB_INLINE f32x8 narrow (f64x8 x) noexcept                { return toFloat (x); }
+KVNB_INLINE f64x8 widenLike (f64x8, f32x8 x) noexcept      { return toDouble (x); }
+
+// Without optimisation GCC's header spells these two intrinsics as macros whose
+// all-lanes mask converts to a signed char in the caller's code, where the project's
+// sign-conversion warning then reports it.
+#if ! defined (__clang__)
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Wsign-conversion"
+#endif
+KVNB_INLINE f64x8 truncated (f64x8 x) noexcept
+{
+    return (f64x8) _mm512_roundscale_pd ((__m512d) x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+}
+
+KVNB_INLINE f64x8 selectLess (f64x8 a, f64x8 b, f64x8 ifLess, f64x8 otherwise) noexcept
+{
+    return (f64x8) _mm512_mask_blend_pd (_mm512_cmp_pd_mask ((__m512d) a, (__m512d) b, _CMP_LT_OQ), (__m512d) otherwise, (__m512d) ifLess);
+}
+
+KVNB_INLINE f64x8 selectEqual (f64x8 a, f64x8 b, f64x8 ifEqual, f64x8 otherwise) noexcept
+{
+    return (f64x8) _mm512_mask_blend_pd (_mm512_cmp_pd_mask ((__m512d) a, (__m512d) b, _CMP_EQ_OQ), (__m512d) otherwise, (__m512d) ifEqual);
+}
+
+KVNB_INLINE f64x8 minOf (f64x8 a, f64x8 b) noexcept  { return selectLess (b, a, b, a); }
+KVNB_INLINE f64x8 maxOf (f64x8 a, f64x8 b) noexcept  { return selectLess (a, b, b, a); }
+
+KVNB_INLINE f64x8 absOf (f64x8 x) noexcept
+{
+    return (f64x8) ((i64x8) x & static_cast<long long> (0x7fffffffffffffffull));
+}
+
+KVNB_INLINE f64x8 flush (f64x8 x, double limit) noexcept
+{
+    const auto tiny = _mm512_cmp_pd_mask ((__m512d) absOf (x), _mm512_set1_pd (limit), _CMP_LT_OQ);
+    return (f64x8) _mm512_mask_mov_pd ((__m512d) x, tiny, _mm512_setzero_pd());
+}
+
+KVNB_INLINE f32x8 flushFloats (f32x8 x, float floor) noexcept
+{
+    const auto magnitude = (f32x8) ((i32x8) x & 0x7fffffff);
+    const auto below = magnitude < f32x8 { floor, floor, floor, floor, floor, floor, floor, floor };
+    return (f32x8) ((i32x8) x & ~below);
+}
+
+KVNB_INLINE f64x8 gather (const float* base, i32x8 index) noexcept
+{
+    return toDouble ((f32x8) _mm256_i32gather_ps (base, (__m256i) index, 4));
+}
+
+KVNB_INLINE f64x8 gather (const double* base, i32x8 index) noexcept
+{
+    return (f64x8) _mm512_i32gather_pd ((__m256i) index, base, 8);
+}
+#if ! defined (__clang__)
+ #pragma GCC diagnostic pop
+#endif
+
+KVNB_INLINE bool allEqual (f64x8 a, f64x8 b) noexcept
+{
+    return _mm512_cmp_pd_mask ((__m512d) a, (__m512d) b, _CMP_EQ_OQ) == 0xFF;
+}
+
+KVNB_INLINE bool steps (f64x8 x, double step) noexcept
+{
+    const auto expected = f64x8 { x[0], x[0], x[0], x[0], x[0], x[0], x[0], x[0] }
+                        + f64x8 { 0.0, step, 2.0 * step, 3.0 * step, 4.0 * step, 5.0 * step, 6.0 * step, 7.0 * step };
+    return allEqual (x, expected);
+}
+
+/** The rows of an eight by eight block as its columns. */
+KVNB_INLINE void transpose (const f32x8* row, f32x8* column) noexcept
+{
+    f32x8 t[8], u[8];
+
+    for (int i = 0; i < 8; i += 2)
+    {
+        t[i] = __builtin_shufflevector (row[i], row[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[i + 1] = __builtin_shufflevector (row[i], row[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+
+    for (int i = 0; i < 8; i += 4)
+        for (int j = 0; j < 2; ++j)
+        {
+            u[i + j] = __builtin_shufflevector (t[i + j], t[i + j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            u[i + j + 2] = __builtin_shufflevector (t[i + j], t[i + j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+
+    // u[0] holds columns 0 and 4, u[1] columns 2 and 6, u[2] 1 and 5, u[3] 3 and 7.
+    constexpr int first[] = { 0, 2, 1, 3 };
+
+    for (int j = 0; j < 4; ++j)
+    {
+        column[first[j]] = __builtin_shufflevector (u[j], u[j + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        column[first[j] + 4] = __builtin_shufflevector (u[j], u[j + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+
+KVNB_INLINE void transpose (const f64x8* row, f64x8* column) noexcept
+{
+    f64x8 t[8], u[8];
+
+    for (int i = 0; i < 8; i += 2)
+    {
+        t[i] = __builtin_shufflevector (row[i], row[i + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+        t[i + 1] = __builtin_shufflevector (row[i], row[i + 1], 1, 9, 3, 11, 5, 13, 7, 15);
+    }
+
+    for (int i = 0; i < 8; i += 4)
+        for (int j = 0; j < 2; ++j)
+        {
+            u[i + j] = __builtin_shufflevector (t[i + j], t[i + j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            u[i + j + 2] = __builtin_shufflevector (t[i + j], t[i + j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+
+    for (int j = 0; j < 4; ++j)
+    {
+        column[j] = __builtin_shufflevector (u[j], u[j + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        column[j + 4] = __builtin_shufflevector (u[j], u[j + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+#endif
+
+
 /** Sylvester order: entry (k, r) of the Hadamard matrix is -1 to the number of
     bits k and r share. */
 constexpr bool hadamardNegative (int k, int r) noexcept
@@ -342,3 +470,62 @@ KVNB_INLINE f64x4 loadSlots (const double* p) noexcept
     __builtin_memcpy (&v, p, sizeof v);
     return v;
 }
+
+/** What a vector of doubles of one width is made of, and how to build one: the
+    kernels written for any width take these. */
+template <typename V>
+struct Lanes;
+
+#define KVNB_MEMBER __attribute__ ((always_inline)) static
+
+template <>
+struct Lanes<f64x4>
+{
+    using Floats = f32x4;
+    using Ints = i32x4;
+    static constexpr int count = 4;
+
+    KVNB_MEMBER f64x4 splat (double x) noexcept         { return f64x4 { x, x, x, x }; }
+    KVNB_MEMBER f32x4 splat (float x) noexcept          { return f32x4 { x, x, x, x }; }
+    KVNB_MEMBER i32x4 splat (int x) noexcept            { return i32x4 { x, x, x, x }; }
+    KVNB_MEMBER i32x4 numbers() noexcept                { return i32x4 { 0, 1, 2, 3 }; }
+    KVNB_MEMBER f64x4 load (const float* p) noexcept    { return loadFloats (p); }
+
+    KVNB_MEMBER f64x4 load (const double* p) noexcept
+    {
+        f64x4 v;
+        __builtin_memcpy (&v, p, sizeof v);
+        return v;
+    }
+};
+
+#if KVNB_DOUBLES_PER_REGISTER == 8
+template <>
+struct Lanes<f64x8>
+{
+    using Floats = f32x8;
+    using Ints = i32x8;
+    static constexpr int count = 8;
+
+    KVNB_MEMBER f64x8 splat (double x) noexcept         { return f64x8 { x, x, x, x, x, x, x, x }; }
+    KVNB_MEMBER f32x8 splat (float x) noexcept          { return f32x8 { x, x, x, x, x, x, x, x }; }
+    KVNB_MEMBER i32x8 splat (int x) noexcept            { return i32x8 { x, x, x, x, x, x, x, x }; }
+    KVNB_MEMBER i32x8 numbers() noexcept                { return i32x8 { 0, 1, 2, 3, 4, 5, 6, 7 }; }
+    KVNB_MEMBER f64x8 load (const float* p) noexcept    { return toDouble ((f32x8) _mm256_loadu_ps (p)); }
+
+    KVNB_MEMBER f64x8 load (const double* p) noexcept
+    {
+        f64x8 v;
+        __builtin_memcpy (&v, p, sizeof v);
+        return v;
+    }
+};
+
+/** The widest register of doubles the kernels take: what a kernel written for any
+    width runs on. */
+using Doubles = f64x8;
+#else
+using Doubles = f64x4;
+#endif
+
+#undef KVNB_MEMBER

@@ -54,11 +54,13 @@ KVNB_INLINE NetworkSetup setUp (const ZoneNetworkView& v, bool fading) noexcept
 }
 
 /** A chunk's modulation phases and line reads, line by sample, with room for a
-    last group of four. */
+    last register of eight. */
 struct NetworkChunk
 {
-    alignas (32) double phase[networkLines][networkChunk + 4];
-    alignas (32) float tapped[networkLines][networkChunk + 4];
+    static constexpr int padding = 8;
+
+    alignas (64) double phase[networkLines][networkChunk + padding];
+    alignas (64) float tapped[networkLines][networkChunk + padding];
 };
 
 /** The loop's values as the damping and the sums hold them: the loop gains, the
@@ -108,7 +110,7 @@ KVNB_INLINE void glideAt (const ZoneNetworkView& v, int sample, int half, f64x4&
 
 //==============================================================================
 /** The modulation phases of a chunk, advanced in the view; the rows are padded
-    with zeros to a whole group of four. */
+    with zeros to a whole register. */
 #if KVNB_DOUBLES_PER_REGISTER == 2
 KVNB_INLINE void advancePhases (ZoneNetworkView& v, NetworkChunk& chunk, int length) noexcept
 {
@@ -134,11 +136,47 @@ KVNB_INLINE void advancePhases (ZoneNetworkView& v, NetworkChunk& chunk, int len
 
     for (int k = 0; k < lines; ++k)
     {
-        for (int n = length; n < ((length + 3) & ~3); ++n)
+        for (int n = length; n < ((length + NetworkChunk::padding - 1) & ~(NetworkChunk::padding - 1)); ++n)
             phase[k][n] = 0.0;
 
         v.lfoPhase[k] = ph[k];
     }
+}
+#elif KVNB_DOUBLES_PER_REGISTER == 8
+KVNB_INLINE void advancePhases (ZoneNetworkView& v, NetworkChunk& chunk, int length) noexcept
+{
+    // The eight phases advance side by side with the lines as the lanes of one
+    // register; each register of eight samples is turned into rows of one line.
+    using L = Lanes<f64x8>;
+    auto ph = L::load (v.lfoPhase);
+    const auto increment = L::load (v.lfoIncrement);
+
+    for (int n0 = 0; n0 < length; n0 += 8)
+    {
+        f64x8 samples[8], rows[8];
+
+        for (int i = 0; i < 8; ++i)
+        {
+            if (n0 + i < length)
+            {
+                samples[i] = ph;
+                const auto next = ph + increment;
+                ph = selectLess (next, L::splat (1.0), next, next - L::splat (1.0));
+            }
+            else
+            {
+                samples[i] = L::splat (0.0);
+            }
+        }
+
+        transpose (samples, rows);
+
+       #pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k)
+            __builtin_memcpy (&chunk.phase[k][n0], &rows[k], sizeof rows[k]);
+    }
+
+    __builtin_memcpy (v.lfoPhase, &ph, sizeof ph);
 }
 #else
 KVNB_INLINE void advancePhases (ZoneNetworkView& v, NetworkChunk& chunk, int length) noexcept
@@ -294,42 +332,45 @@ KVNB_INLINE void readLines (const ZoneNetworkView& v, const NetworkSetup& setup,
 }
 #else
 /** One line's reads over a chunk: its delays, the table window of its modulation
-    and the slots its reads are guessed to take. */
+    and the slots its reads are guessed to take, in registers of V. */
+template <typename V>
 struct LineRead
 {
     const float* ring;
-    f64x4 depth, current;
+    V depth, current;
     bool tableWindow;       // the chunk's modulation stays within two table steps
     bool lifts;             // a read may fall below the ring's start and be lifted
-    f64x4 windowStep, sine0, sine1, rise0, rise1;
+    V windowStep, sine0, sine1, rise0, rise1;
     int slotGuess;
-    f64x4 guessedSlots;
+    V guessedSlots;
 };
 
-KVNB_INLINE LineRead lineReadOf (const ZoneNetworkView& v, const NetworkSetup& setup, const NetworkChunk& chunk,
-                                 int k, int p0, int length, bool unwrapped) noexcept
+template <typename V>
+KVNB_INLINE LineRead<V> lineReadOf (const ZoneNetworkView& v, const NetworkSetup& setup, const NetworkChunk& chunk,
+                                    int k, int p0, int length, bool unwrapped) noexcept
 {
-    LineRead line;
+    using L = Lanes<V>;
+    LineRead<V> line;
     line.ring = v.lines[k];
-    line.depth = splat (v.lfoDepth[k]);
-    line.current = splat (v.currentDelay[k]);
+    line.depth = L::splat (v.lfoDepth[k]);
+    line.current = L::splat (v.currentDelay[k]);
 
     // Over a chunk the modulation crosses at most one table step, so two
     // neighbouring pairs of table values serve every sample without a lookup.
     const int stepFirst = static_cast<int> (chunk.phase[k][0] * 1024.0);
     const int stepLast = static_cast<int> (chunk.phase[k][length - 1] * 1024.0);
     line.tableWindow = setup.phasesInRange && stepLast >= stepFirst && stepLast - stepFirst <= 1;
-    line.windowStep = splat (static_cast<double> (stepFirst));
-    line.sine0 = splat (static_cast<double> (v.sine[stepFirst & 1023]));
-    line.sine1 = splat (static_cast<double> (v.sine[(stepFirst + 1) & 1023]));
-    const auto sine2 = splat (static_cast<double> (v.sine[(stepFirst + 2) & 1023]));
+    line.windowStep = L::splat (static_cast<double> (stepFirst));
+    line.sine0 = L::splat (static_cast<double> (v.sine[stepFirst & 1023]));
+    line.sine1 = L::splat (static_cast<double> (v.sine[(stepFirst + 1) & 1023]));
+    const auto sine2 = L::splat (static_cast<double> (v.sine[(stepFirst + 2) & 1023]));
     line.rise0 = line.sine1 - line.sine0;
     line.rise1 = sine2 - line.sine1;
 
     // The slots the reads will take, guessed ahead from the first sample, so the
     // loads need not wait for each delay; every guess is checked as it is used.
     line.slotGuess = static_cast<int> (static_cast<double> (p0) - v.currentDelay[k]) - 1;
-    line.guessedSlots = splat (static_cast<double> (line.slotGuess)) + f64x4 { 0.0, 1.0, 2.0, 3.0 };
+    line.guessedSlots = toDouble (L::splat (line.slotGuess) + L::numbers());
 
     // Past the longest delay the line can reach, no read falls below the ring's start.
     const auto reach = setup.delaysInside ? v.currentDelay[k] + 1.01 * v.lfoDepth[k] : setup.longest;
@@ -337,25 +378,26 @@ KVNB_INLINE LineRead lineReadOf (const ZoneNetworkView& v, const NetworkSetup& s
     return line;
 }
 
-/** One line's reads over the chunk. Settled takes every shortcut at once, in a
-    loop with none of the tests inside. */
-template <bool settled>
-KVNB_INLINE void readLine (const ZoneNetworkView& v, const NetworkSetup& setup, LineRead& line, NetworkChunk& chunk,
+/** One line's reads over the chunk, a register of samples at a time. Settled takes
+    every shortcut at once, in a loop with none of the tests inside. */
+template <bool settled, typename V>
+KVNB_INLINE void readLine (const ZoneNetworkView& v, const NetworkSetup& setup, LineRead<V>& line, NetworkChunk& chunk,
                            int k, int p0, int length, bool unwrapped) noexcept
 {
+    using L = Lanes<V>;
+    constexpr int lanes = L::count;
     const bool inRange = settled || setup.phasesInRange, window = settled || line.tableWindow;
     const bool inside = settled || setup.delaysInside, straight = settled || unwrapped;
     const bool lifted = ! settled && line.lifts;
-    const auto lanePosition = f64x4 { 0.0, 1.0, 2.0, 3.0 };
-    auto runningPosition = splat (static_cast<double> (p0)) + lanePosition;
+    const auto lanePosition = toDouble (L::numbers());
+    auto runningPosition = L::splat (static_cast<double> (p0)) + lanePosition;
 
-    for (int n = 0; n < length; n += 4)
+    for (int n = 0; n < length; n += lanes)
     {
-        f64x4 ph4;
-        __builtin_memcpy (&ph4, &chunk.phase[k][n], sizeof ph4);
-        const auto p = (inRange ? ph4 : ph4 - truncated (ph4)) * splat (1024.0);
+        const auto ph = L::load (&chunk.phase[k][n]);
+        const auto p = (inRange ? ph : ph - truncated (ph)) * L::splat (1024.0);
         const auto step = truncated (p);
-        f64x4 s0, rise;
+        V s0, rise;
 
         if (window)
         {
@@ -365,32 +407,32 @@ KVNB_INLINE void readLine (const ZoneNetworkView& v, const NetworkSetup& setup, 
         else if (steps (step, 0.0))
         {
             const auto i = static_cast<int> (step[0]);
-            s0 = splat (static_cast<double> (v.sine[i & 1023]));
-            rise = splat (static_cast<double> (v.sine[(i + 1) & 1023])) - s0;
+            s0 = L::splat (static_cast<double> (v.sine[i & 1023]));
+            rise = L::splat (static_cast<double> (v.sine[(i + 1) & 1023])) - s0;
         }
         else
         {
             const auto i = truncate (p);
-            s0 = gather (v.sine, i & splat (1023));
-            rise = gather (v.sine, (i + 1) & splat (1023)) - s0;
+            s0 = gather (v.sine, i & L::splat (1023));
+            rise = gather (v.sine, (i + 1) & L::splat (1023)) - s0;
         }
 
         const auto modulation = toFloat (s0 + (p - step) * rise);
 
         const auto m = toDouble (modulation) * line.depth + line.current;
-        const auto delay = inside ? m : maxOf (minOf (m, splat (setup.longest)), splat (1.0));
+        const auto delay = inside ? m : maxOf (minOf (m, L::splat (setup.longest)), L::splat (1.0));
 
-        const auto position = straight ? runningPosition : toDouble ((splat (p0 + n) + laneIndex) & splat (v.mask));
+        const auto position = straight ? runningPosition : positionsAt<V> (p0, n, v.mask);
         const auto r = lifted ? behind (position, delay, setup.ringSize) : position - delay;
-        runningPosition += splat (4.0);
+        runningPosition += L::splat (static_cast<double> (lanes));
         const auto whole = truncated (r);
         const int guess = line.slotGuess + n;
-        f32x4 tap;
+        typename L::Floats tap;
 
-        if (guess >= 0 && guess + 4 <= v.mask)
+        if (guess >= 0 && guess + lanes <= v.mask)
         {
-            const auto a = loadFloats (line.ring + guess);
-            const auto b = loadFloats (line.ring + guess + 1);
+            const auto a = L::load (line.ring + guess);
+            const auto b = L::load (line.ring + guess + 1);
 
             if (allEqual (whole, line.guessedSlots))
             {
@@ -399,18 +441,18 @@ KVNB_INLINE void readLine (const ZoneNetworkView& v, const NetworkSetup& setup, 
             else
             {
                 tap = readRing (line.ring, v.mask, r);
-                line.slotGuess = static_cast<int> (whole[3]) - (n + 3);
-                line.guessedSlots = splat (whole[3] - 3.0) + lanePosition;
+                line.slotGuess = static_cast<int> (whole[lanes - 1]) - (n + lanes - 1);
+                line.guessedSlots = L::splat (whole[lanes - 1] - static_cast<double> (lanes - 1)) + lanePosition;
             }
         }
         else
         {
             tap = readRing (line.ring, v.mask, r);
-            line.slotGuess = static_cast<int> (whole[3]) - (n + 3);
-            line.guessedSlots = splat (whole[3] - 3.0) + lanePosition;
+            line.slotGuess = static_cast<int> (whole[lanes - 1]) - (n + lanes - 1);
+            line.guessedSlots = L::splat (whole[lanes - 1] - static_cast<double> (lanes - 1)) + lanePosition;
         }
 
-        line.guessedSlots += splat (4.0);
+        line.guessedSlots += L::splat (static_cast<double> (lanes));
 
         __builtin_memcpy (&chunk.tapped[k][n], &tap, sizeof tap);
     }
@@ -418,12 +460,12 @@ KVNB_INLINE void readLine (const ZoneNetworkView& v, const NetworkSetup& setup, 
 
 KVNB_INLINE void readLines (const ZoneNetworkView& v, const NetworkSetup& setup, NetworkChunk& chunk, int p0, int length) noexcept
 {
-    // Positions that do not wrap within the chunk (with its rounding to four).
-    const bool unwrapped = p0 + length + 3 <= v.mask;
+    // Positions that do not wrap within the chunk (with its rounding to a register).
+    const bool unwrapped = p0 + length + Lanes<Doubles>::count - 1 <= v.mask;
 
     for (int k = 0; k < networkLines; ++k)
     {
-        auto line = lineReadOf (v, setup, chunk, k, p0, length, unwrapped);
+        auto line = lineReadOf<Doubles> (v, setup, chunk, k, p0, length, unwrapped);
 
         if (line.tableWindow && setup.phasesInRange && setup.delaysInside && unwrapped && ! line.lifts)
             readLine<true> (v, setup, line, chunk, k, p0, length, unwrapped);
@@ -505,8 +547,16 @@ KVNB_INLINE f64x2 signed_ (f64x2 x, f64x4 flip) noexcept
     return (f64x2) ((i64x2) x ^ (i64x2) __builtin_shufflevector (flip, flip, 0, 1));
 }
 
+#if KVNB_DOUBLES_PER_REGISTER == 8
+KVNB_INLINE f64x8 signed_ (f64x8 x, f64x4 flip) noexcept
+{
+    return (f64x8) ((i64x8) x ^ (i64x8) __builtin_shufflevector (flip, flip, 0, 1, 2, 3, 0, 1, 2, 3));
+}
+#endif
+
 /** Stores the first count lanes. */
-KVNB_INLINE void storeFloats (float* to, f32x4 values, int count) noexcept
+template <typename Floats>
+KVNB_INLINE void storeFloats (float* to, Floats values, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
         to[i] = values[i];
@@ -520,6 +570,7 @@ template <typename V>
 KVNB_INLINE void sumGroup (ZoneNetworkView& v, const NetworkLoop& loop, const V* y, const float* input,
                            float* const* outputs, int numOutputs, int p0, int start, int n0, int count) noexcept
 {
+    using Floats = decltype (narrow (V {}));
     constexpr int lines = networkLines;
     constexpr int lanes = static_cast<int> (sizeof (V) / sizeof (double));
     constexpr double inverseSqrtEight = 0.35355339059327373;
@@ -557,7 +608,7 @@ KVNB_INLINE void sumGroup (ZoneNetworkView& v, const NetworkLoop& loop, const V*
         firstHalf[r] = s;
     }
 
-    f32x4 x = {};
+    Floats x = {};
 
     for (int i = 0; i < count; ++i)
         x[i] = input[start + n0 + i];
@@ -622,6 +673,65 @@ KVNB_INLINE void dampAndSum (ZoneNetworkView& v, NetworkLoop& loop, const Networ
 
         sumGroup (v, loop, y, input, outputs, numOutputs, p0, start, n0, count);
     }
+}
+#elif KVNB_DOUBLES_PER_REGISTER == 8
+template <bool gliding>
+KVNB_INLINE void dampAndSum (ZoneNetworkView& v, NetworkLoop& loop, const NetworkChunk& chunk, const float* input,
+                             float* const* outputs, int numOutputs, int p0, int start, int length) noexcept
+{
+    // The eight lines as the lanes of one register through the damping, a sample at a
+    // time; then the sums with eight samples as the lanes.
+    using L = Lanes<f64x8>;
+    const auto join = [] (const f64x4* halves) noexcept { return __builtin_shufflevector (halves[0], halves[1], 0, 1, 2, 3, 4, 5, 6, 7); };
+    auto feedback = join (loop.feedback), damp = join (loop.damp), state = join (loop.state);
+    f64x8 damped[networkChunk / 8 + 1][networkLines];   // eight samples of each line's output
+
+    for (int n0 = 0; n0 < length; n0 += 8)
+    {
+        const int count = lesser (8, length - n0);
+        f32x8 rows[8], reads[8];
+
+        for (int k = 0; k < 8; ++k)
+            __builtin_memcpy (&rows[k], &chunk.tapped[k][n0], sizeof rows[k]);
+
+        transpose (rows, reads);
+        f64x8 ySamples[8];
+
+        for (int i = 0; i < 8; ++i)
+        {
+            if (i < count)
+            {
+                if constexpr (gliding)
+                {
+                    feedback = L::load (v.feedbackPath + 8 * (start + n0 + i));
+                    damp = L::splat (v.dampingPath[start + n0 + i]);
+                }
+
+                const auto t = toDouble (reads[i]);
+                state = flush (state + (t - state) * damp, 1.0e-24);
+                ySamples[i] = state * feedback;
+            }
+            else
+            {
+                ySamples[i] = L::splat (0.0);
+            }
+        }
+
+        transpose (ySamples, damped[n0 / 8]);
+    }
+
+    for (int h = 0; h < 2; ++h)
+        for (int k = 0; k < 4; ++k)
+        {
+            loop.feedback[h][k] = feedback[4 * h + k];
+            loop.damp[h][k] = damp[4 * h + k];
+            loop.state[h][k] = state[4 * h + k];
+        }
+
+    // The sums need no state from one register of samples to the next, so they run
+    // apart from the damping's long chain of dependent steps.
+    for (int n0 = 0; n0 < length; n0 += 8)
+        sumGroup (v, loop, damped[n0 / 8], input, outputs, numOutputs, p0, start, n0, lesser (8, length - n0));
 }
 #else
 template <bool gliding>

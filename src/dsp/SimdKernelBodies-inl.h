@@ -20,6 +20,13 @@
 // the calling convention of a wider build never meets a narrower one.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+// GCC's conversion and gather intrinsics start from registers their headers leave
+// undefined on purpose, which its own check for uninitialised use then reports
+// wherever they are inlined.
+#if ! defined (__clang__)
+ #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace kvnb::KVNB_SIMD_NAMESPACE
 {
 
