@@ -8,36 +8,40 @@ template <bool gliding>
 KVNB_INLINE float mixOutputWith (const float* x, const float* delayed, float* out, double dry, double wet, double trim,
                                  const double* wetAt, const double* trimAt, int numSamples) noexcept
 {
-    f32x4 peak4 = {};
+    using L = Lanes<Doubles>;
+    using Floats = typename L::Floats;
+    using Ints = typename L::Ints;
+    constexpr int lanes = L::count;
+    Floats peaks = {};
     float peak = 0.0f;
     int n = 0;
 
-    for (; n + 4 <= numSamples; n += 4)
+    for (; n + lanes <= numSamples; n += lanes)
     {
-        f32x4 xf, df;
+        Floats xf, df;
         __builtin_memcpy (&xf, x + n, sizeof xf);
         __builtin_memcpy (&df, delayed + n, sizeof df);
 
-        auto dry4 = splat (dry), wet4 = splat (wet), trim4 = splat (trim);
+        auto dryN = L::splat (dry), wetN = L::splat (wet), trimN = L::splat (trim);
 
         if constexpr (gliding)
         {
-            __builtin_memcpy (&wet4, wetAt + n, sizeof wet4);
-            __builtin_memcpy (&trim4, trimAt + n, sizeof trim4);
-            dry4 = splat (1.0) - wet4;
+            wetN = L::load (wetAt + n);
+            trimN = L::load (trimAt + n);
+            dryN = L::splat (1.0) - wetN;
         }
 
-        const auto y = (toDouble (xf) * dry4 + wet4 * toDouble (df)) * trim4;
+        const auto y = (toDouble (xf) * dryN + wetN * toDouble (df)) * trimN;
         const auto sample = toFloat (flush (y, 1.0e-24));
-        const auto magnitude = (f32x4) ((i32x4) sample & 0x7fffffff);
-        peak4 = magnitude > peak4 ? magnitude : peak4;   // the largest is the largest in any order
+        const auto magnitude = (Floats) ((Ints) sample & 0x7fffffff);
+        peaks = magnitude > peaks ? magnitude : peaks;   // the largest is the largest in any order
 
         if (out != nullptr)
             __builtin_memcpy (out + n, &sample, sizeof sample);
     }
 
-    for (int lane = 0; lane < 4; ++lane)
-        peak = peak4[lane] > peak ? peak4[lane] : peak;
+    for (int lane = 0; lane < lanes; ++lane)
+        peak = peaks[lane] > peak ? peaks[lane] : peak;
 
     for (; n < numSamples; ++n)
     {
@@ -146,25 +150,29 @@ KVNB_INLINE int duckAndSumLanes (const float* const* x, const float* const* earl
                                  const float* gains, double dry, double wet, const double* wetAt,
                                  double* earlySums, double* lateSums, int numSamples) noexcept
 {
-    // Four samples at a time with the sums in registers, each adding the signals in order.
+    // A register of samples at a time with the sums in registers, each adding the
+    // signals in order.
+    using L = Lanes<Doubles>;
+    using Floats = typename L::Floats;
+    constexpr int lanes = L::count;
     int n = 0;
 
-    for (; n + 4 <= numSamples; n += 4)
+    for (; n + lanes <= numSamples; n += lanes)
     {
-        f32x4 gain;
+        Floats gain;
         __builtin_memcpy (&gain, gains + n, sizeof gain);
-        auto earlySum = splat (0.0), lateSum = splat (0.0);
-        auto wet4 = splat (wet), dry4 = splat (dry);
+        auto earlySum = L::splat (0.0), lateSum = L::splat (0.0);
+        auto wetN = L::splat (wet), dryN = L::splat (dry);
 
         if constexpr (gliding)
         {
-            __builtin_memcpy (&wet4, wetAt + n, sizeof wet4);
-            dry4 = splat (1.0) - wet4;
+            wetN = L::load (wetAt + n);
+            dryN = L::splat (1.0) - wetN;
         }
 
         for (int c = 0; c < numSignals; ++c)
         {
-            f32x4 dryIn, earlyIn, lateIn;
+            Floats dryIn, earlyIn, lateIn;
             __builtin_memcpy (&dryIn, x[c] + n, sizeof dryIn);
             __builtin_memcpy (&earlyIn, early[c] + n, sizeof earlyIn);
             __builtin_memcpy (&lateIn, late[c] + n, sizeof lateIn);
@@ -172,8 +180,8 @@ KVNB_INLINE int duckAndSumLanes (const float* const* x, const float* const* earl
             const auto ducked = gain * lateIn;
             __builtin_memcpy (late[c] + n, &ducked, sizeof ducked);
 
-            earlySum += toDouble (dryIn) * dry4 + splat (2.0) * toDouble (earlyIn) * wet4;
-            lateSum += splat (2.0) * toDouble (ducked) * wet4;
+            earlySum += toDouble (dryIn) * dryN + L::splat (2.0) * toDouble (earlyIn) * wetN;
+            lateSum += L::splat (2.0) * toDouble (ducked) * wetN;
         }
 
         __builtin_memcpy (earlySums + n, &earlySum, sizeof earlySum);

@@ -2,17 +2,18 @@
 // at once, four signals as the lanes of a register, several groups side by side.
 // Included inside the namespace of one instruction set's kernels.
 
-/** Coefficients and states of four section chains side by side. */
+/** Coefficients and states of a register of section chains side by side. */
+template <typename V>
 struct SectionGroup
 {
-    f64x4 gain, first[5], second[5];
-    f64x4 s1, s2, t1, t2;            // the first section's states, then the second's
+    V gain, first[5], second[5];
+    V s1, s2, t1, t2;            // the first section's states, then the second's
 };
 
 /** One sample of a group: what BiquadState::process does in each lane, for the
     first section and then, when there is one, the second. */
-template <bool bothSections>
-KVNB_INLINE f64x4 sectionStep (SectionGroup& g, f64x4 in, bool residual, double cut) noexcept
+template <bool bothSections, typename V>
+KVNB_INLINE V sectionStep (SectionGroup<V>& g, V in, bool residual, double cut) noexcept
 {
     const auto x = in * g.gain;
 
@@ -29,28 +30,31 @@ KVNB_INLINE f64x4 sectionStep (SectionGroup& g, f64x4 in, bool residual, double 
         g.t2 = flush (g.second[2] * firstOut - g.second[4] * out, 1.0e-24);
     }
 
-    return residual ? in - splat (cut) * out : out;
+    return residual ? in - Lanes<V>::splat (cut) * out : out;
 }
 
-/** Up to twelve chains from lanes on, in groups of four stepping side by side. With
-    a fixed number of groups every state can stay in a register; with two doubles a
-    register they cannot, and a count known only at run time serves as well. */
-template <bool bothSections, int fixedGroups>
+/** Up to three registers of chains from lanes on, the groups stepping side by side.
+    With a fixed number of groups every state can stay in a register; with two
+    doubles a register they cannot, and a count known only at run time serves as well. */
+template <bool bothSections, int fixedGroups, typename V>
 KVNB_INLINE void sectionPass (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept
 {
-    constexpr size_t size = 3;
-    const int groups = fixedGroups > 0 ? fixedGroups : lesser ((numLanes + 3) / 4, 3);
-    SectionLane* lane[size][4];
+    using L = Lanes<V>;
+    using Floats = typename L::Floats;
+    constexpr int width = L::count;
+    constexpr size_t size = 3, laneCount = static_cast<size_t> (width);
+    const int groups = fixedGroups > 0 ? fixedGroups : lesser ((numLanes + width - 1) / width, 3);
+    SectionLane* lane[size][laneCount];
     int count[size];
-    SectionGroup group[size];
+    SectionGroup<V> group[size];
 
     for (int g = 0; g < groups; ++g)
     {
         // Missing chains repeat the group's last one into lanes that are never stored.
-        const int first = 4 * g;
-        count[g] = lesser (numLanes - first, 4);
+        const int first = width * g;
+        count[g] = lesser (numLanes - first, width);
 
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < width; ++k)
         {
             auto* l = lane[g][k] = &lanes[first + lesser (k, count[g] - 1)];
             const double firstCoefficients[] = { l->first.b0, l->first.b1, l->first.b2, l->first.a1, l->first.a2 };
@@ -71,30 +75,30 @@ KVNB_INLINE void sectionPass (SectionLane* lanes, int numLanes, int numSamples, 
 
     int n = 0;
 
-    // Four samples of each chain loaded and stored as rows, turned into columns
-    // of one sample each; the groups take turns sample by sample. (Reached through
-    // the lanes: a copy of the signal pointers would be reloaded after every store.)
-    for (; n + 4 <= numSamples; n += 4)
+    // A register of samples of each chain loaded and stored as rows, turned into
+    // columns of one sample each; the groups take turns sample by sample. (Reached
+    // through the lanes: a copy of the signal pointers would be reloaded after every store.)
+    for (; n + width <= numSamples; n += width)
     {
-        f32x4 column[size][4];
+        Floats column[size][laneCount];
 
         for (int g = 0; g < groups; ++g)
         {
-            f32x4 row[4];
+            Floats row[laneCount];
 
-            for (int k = 0; k < 4; ++k)
+            for (int k = 0; k < width; ++k)
                 __builtin_memcpy (&row[k], lane[g][k]->signal + n, sizeof row[k]);
 
             transpose (row, column[g]);
         }
 
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < width; ++i)
             for (int g = 0; g < groups; ++g)
                 column[g][i] = toFloat (sectionStep<bothSections> (group[g], toDouble (column[g][i]), residual, cut));
 
         for (int g = 0; g < groups; ++g)
         {
-            f32x4 row[4];
+            Floats row[laneCount];
             transpose (column[g], row);
 
             for (int k = 0; k < count[g]; ++k)
@@ -105,8 +109,12 @@ KVNB_INLINE void sectionPass (SectionLane* lanes, int numLanes, int numSamples, 
     for (; n < numSamples; ++n)
         for (int g = 0; g < groups; ++g)
         {
-            const auto in = toDouble (f32x4 { lane[g][0]->signal[n], lane[g][1]->signal[n], lane[g][2]->signal[n], lane[g][3]->signal[n] });
-            const auto y = toFloat (sectionStep<bothSections> (group[g], in, residual, cut));
+            Floats in;
+
+            for (int k = 0; k < width; ++k)
+                in[k] = lane[g][k]->signal[n];
+
+            const auto y = toFloat (sectionStep<bothSections> (group[g], toDouble (in), residual, cut));
 
             for (int k = 0; k < count[g]; ++k)
                 lane[g][k]->signal[n] = y[k];
@@ -127,28 +135,33 @@ KVNB_INLINE void sectionPass (SectionLane* lanes, int numLanes, int numSamples, 
 }
 
 /** Each chain's recurrence is a long dependency, so several independent groups
-    of four chains step side by side and fill each other's gaps. */
+    of chains step side by side and fill each other's gaps. */
 #if KVNB_DOUBLES_PER_REGISTER == 2
 template <bool bothSections>
 KVNB_INLINE void sectionsOf (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept
 {
     for (int base = 0; base < numLanes; base += 12)
-        sectionPass<bothSections, 0> (lanes + base, numLanes - base, numSamples, residual, cut);
+        sectionPass<bothSections, 0, f64x4> (lanes + base, numLanes - base, numSamples, residual, cut);
 }
 #else
 template <bool bothSections>
 KVNB_INLINE void sectionsOf (SectionLane* lanes, int numLanes, int numSamples, bool residual, double cut) noexcept
 {
-    for (int base = 0; base < numLanes; base += 12)
+    // A few chains take four lanes a register: their steps are as long in any width.
+    constexpr int wide = Lanes<Doubles>::count;
+
+    for (int base = 0; base < numLanes; base += 3 * wide)
     {
         const int remaining = numLanes - base;
 
-        if (remaining > 8)
-            sectionPass<bothSections, 3> (lanes + base, remaining, numSamples, residual, cut);
-        else if (remaining > 4)
-            sectionPass<bothSections, 2> (lanes + base, remaining, numSamples, residual, cut);
-        else
-            sectionPass<bothSections, 1> (lanes + base, remaining, numSamples, residual, cut);
+        if (remaining > 2 * wide)
+            sectionPass<bothSections, 3, Doubles> (lanes + base, remaining, numSamples, residual, cut);
+        else if (remaining > wide)
+            sectionPass<bothSections, 2, Doubles> (lanes + base, remaining, numSamples, residual, cut);
+        else if (remaining <= 4)
+            sectionPass<bothSections, 1, f64x4> (lanes + base, remaining, numSamples, residual, cut);
+        else if constexpr (wide > 4)
+            sectionPass<bothSections, 1, Doubles> (lanes + base, remaining, numSamples, residual, cut);
     }
 }
 #endif

@@ -352,37 +352,12 @@ KVNB_INLINE bool steps (f64x8 x, double step) noexcept
     return allEqual (x, expected);
 }
 
-/** The rows of an eight by eight block as its columns. */
-KVNB_INLINE void transpose (const f32x8* row, f32x8* column) noexcept
+/** The rows of an eight by eight block of floats or doubles as its columns: pairs
+    of rows interleaved, then pairs of pairs, then the halves. */
+template <typename V>
+KVNB_INLINE void transposeEight (const V* row, V* column) noexcept
 {
-    f32x8 t[8], u[8];
-
-    for (int i = 0; i < 8; i += 2)
-    {
-        t[i] = __builtin_shufflevector (row[i], row[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
-        t[i + 1] = __builtin_shufflevector (row[i], row[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
-    }
-
-    for (int i = 0; i < 8; i += 4)
-        for (int j = 0; j < 2; ++j)
-        {
-            u[i + j] = __builtin_shufflevector (t[i + j], t[i + j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-            u[i + j + 2] = __builtin_shufflevector (t[i + j], t[i + j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-        }
-
-    // u[0] holds columns 0 and 4, u[1] columns 2 and 6, u[2] 1 and 5, u[3] 3 and 7.
-    constexpr int first[] = { 0, 2, 1, 3 };
-
-    for (int j = 0; j < 4; ++j)
-    {
-        column[first[j]] = __builtin_shufflevector (u[j], u[j + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-        column[first[j] + 4] = __builtin_shufflevector (u[j], u[j + 4], 4, 5, 6, 7, 12, 13, 14, 15);
-    }
-}
-
-KVNB_INLINE void transpose (const f64x8* row, f64x8* column) noexcept
-{
-    f64x8 t[8], u[8];
+    V t[8], u[8];
 
     for (int i = 0; i < 8; i += 2)
     {
@@ -403,6 +378,9 @@ KVNB_INLINE void transpose (const f64x8* row, f64x8* column) noexcept
         column[j + 4] = __builtin_shufflevector (u[j], u[j + 4], 4, 5, 6, 7, 12, 13, 14, 15);
     }
 }
+
+KVNB_INLINE void transpose (const f32x8* row, f32x8* column) noexcept   { transposeEight (row, column); }
+KVNB_INLINE void transpose (const f64x8* row, f64x8* column) noexcept   { transposeEight (row, column); }
 #endif
 
 
