@@ -64,8 +64,8 @@ struct NetworkChunk
 };
 
 /** The loop's values as the damping and the sums hold them: the loop gains, the
-    damping and its states for lines 0-3 and 4-7, the output taps widened, and
-    each line's input sign as a sign bit. */
+    damping and its states (before their flush) for lines 0-3 and 4-7, the output
+    taps widened, and each line's input sign as a sign bit. */
 struct NetworkLoop
 {
     f64x4 feedback[2], damp[2], state[2];
@@ -528,16 +528,27 @@ KVNB_INLINE void readRowsAt (const NetworkChunk& chunk, int n0, f32x4 (&rows)[2]
     }
 }
 
-/** One sample of half of the lines through the damping and the loop gain. */
+/** The damping's next state before its flush, from the last one before its flush
+    (raw): with raw flushed to 0 the step is 0 + t * damp, otherwise raw + (t - raw)
+    * damp, and the choice between them waits on no flush. The long chain of steps
+    from sample to sample is one operation shorter than flushing first. */
+template <typename V>
+KVNB_INLINE V dampStep (V raw, V t, V damp) noexcept
+{
+    using L = Lanes<V>;
+    return selectLess (absOf (raw), L::splat (1.0e-24), L::splat (0.0) + t * damp, raw + (t - raw) * damp);
+}
+
+/** One sample of half of the lines through the damping and the loop gain; the
+    loop keeps the damping's states before their flush. */
 template <bool gliding>
 KVNB_INLINE f64x4 dampSample (const ZoneNetworkView& v, NetworkLoop& loop, int sample, int h, f32x4 read) noexcept
 {
     if constexpr (gliding)
         glideAt (v, sample, h, loop.feedback[h], loop.damp[h]);
 
-    const auto t = toDouble (read);
-    loop.state[h] = flush (loop.state[h] + (t - loop.state[h]) * loop.damp[h], 1.0e-24);
-    return loop.state[h] * loop.feedback[h];
+    loop.state[h] = dampStep (loop.state[h], toDouble (read), loop.damp[h]);
+    return flush (loop.state[h], 1.0e-24) * loop.feedback[h];
 }
 
 /** The sign of each lane flipped where the line's input sign is negative. */
@@ -707,9 +718,8 @@ KVNB_INLINE void dampAndSum (ZoneNetworkView& v, NetworkLoop& loop, const Networ
                     damp = L::splat (v.dampingPath[start + n0 + i]);
                 }
 
-                const auto t = toDouble (reads[i]);
-                state = flush (state + (t - state) * damp, 1.0e-24);
-                ySamples[i] = state * feedback;
+                state = dampStep (state, toDouble (reads[i]), damp);
+                ySamples[i] = flush (state, 1.0e-24) * feedback;
             }
             else
             {
@@ -789,8 +799,12 @@ static void zoneNetworkRun (ZoneNetworkView& v, const float* input, float* const
     }
 
     for (int h = 0; h < 2; ++h)
+    {
+        const auto state = flush (loop.state[h], 1.0e-24);
+
         for (int k = 0; k < 4; ++k)
-            v.dampState[4 * h + k] = loop.state[h][k];
+            v.dampState[4 * h + k] = state[k];
+    }
 }
 
 static void zoneNetwork (ZoneNetworkView& v, const float* input, float* const* outputs,
