@@ -378,14 +378,23 @@ KVNB_INLINE LineRead<V> lineReadOf (const ZoneNetworkView& v, const NetworkSetup
     return line;
 }
 
-/** One line's reads over the chunk, a register of samples at a time. Settled takes
-    every shortcut at once, in a loop with none of the tests inside. */
-template <bool settled, typename V>
+/** The shortcuts a line's reads take over a chunk: the common cases, every
+    shortcut at once, get loops of their own with none of the tests inside. */
+enum class LineCase
+{
+    general,
+    settled,       // the table window, phases and delays in range, no wrap, no read lifted
+    allLifted      // the same, but every read lifted by the ring length
+};
+
+/** One line's reads over the chunk, a register of samples at a time. */
+template <LineCase lineCase, typename V>
 KVNB_INLINE void readLine (const ZoneNetworkView& v, const NetworkSetup& setup, LineRead<V>& line, NetworkChunk& chunk,
                            int k, int p0, int length, bool unwrapped) noexcept
 {
     using L = Lanes<V>;
     constexpr int lanes = L::count;
+    constexpr bool settled = lineCase != LineCase::general;
     const bool inRange = settled || setup.phasesInRange, window = settled || line.tableWindow;
     const bool inside = settled || setup.delaysInside, straight = settled || unwrapped;
     const bool lifted = ! settled && line.lifts;
@@ -423,7 +432,8 @@ KVNB_INLINE void readLine (const ZoneNetworkView& v, const NetworkSetup& setup, 
         const auto delay = inside ? m : maxOf (minOf (m, L::splat (setup.longest)), L::splat (1.0));
 
         const auto position = straight ? runningPosition : positionsAt<V> (p0, n, v.mask);
-        const auto r = lifted ? behind (position, delay, setup.ringSize) : position - delay;
+        const auto r = lineCase == LineCase::allLifted ? (position - delay) + L::splat (setup.ringSize)
+                                                       : (lifted ? behind (position, delay, setup.ringSize) : position - delay);
         runningPosition += L::splat (static_cast<double> (lanes));
         const auto whole = truncated (r);
         const int guess = line.slotGuess + n;
@@ -467,10 +477,19 @@ KVNB_INLINE void readLines (const ZoneNetworkView& v, const NetworkSetup& setup,
     {
         auto line = lineReadOf<Doubles> (v, setup, chunk, k, p0, length, unwrapped);
 
-        if (line.tableWindow && setup.phasesInRange && setup.delaysInside && unwrapped && ! line.lifts)
-            readLine<true> (v, setup, line, chunk, k, p0, length, unwrapped);
+        const bool settled = line.tableWindow && setup.phasesInRange && setup.delaysInside && unwrapped;
+
+        // Until the write position passes the shortest delay the line reaches, every
+        // read falls below the ring's start.
+        const auto lastPosition = static_cast<double> (p0 + length + Lanes<Doubles>::count - 1);
+        const bool allLifted = lastPosition + 1.0 < v.currentDelay[k] - 1.01 * v.lfoDepth[k];
+
+        if (settled && ! line.lifts)
+            readLine<LineCase::settled> (v, setup, line, chunk, k, p0, length, unwrapped);
+        else if (settled && allLifted)
+            readLine<LineCase::allLifted> (v, setup, line, chunk, k, p0, length, unwrapped);
         else
-            readLine<false> (v, setup, line, chunk, k, p0, length, unwrapped);
+            readLine<LineCase::general> (v, setup, line, chunk, k, p0, length, unwrapped);
     }
 }
 #endif
