@@ -202,20 +202,8 @@ KVNB_INLINE void duckAndSumWith (const float* const* x, const float* const* earl
     for (int n = duckAndSumLanes<gliding> (x, early, late, numSignals, gains, dry, wet, wetAt, earlySums, lateSums, numSamples);
          n < numSamples; ++n)
     {
-        double earlySum = 0.0, lateSum = 0.0;
         const auto w = gliding ? wetAt[n] : wet;
-        const auto d = gliding ? 1.0 - w : dry;
-
-        for (int c = 0; c < numSignals; ++c)
-        {
-            const auto ducked = gains[n] * late[c][n];
-            late[c][n] = ducked;
-            earlySum += static_cast<double> (x[c][n]) * d + 2.0 * static_cast<double> (early[c][n]) * w;
-            lateSum += 2.0 * static_cast<double> (ducked) * w;
-        }
-
-        earlySums[n] = earlySum;
-        lateSums[n] = lateSum;
+        duckAndSumAt (x, early, late, numSignals, gains[n], gliding ? 1.0 - w : dry, w, earlySums, lateSums, n);
     }
 }
 

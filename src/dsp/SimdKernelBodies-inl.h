@@ -31,6 +31,7 @@ namespace kvnb::KVNB_SIMD_NAMESPACE
 {
 
 #include "KernelVocabulary-inl.h"
+#include "KernelSampleSteps-inl.h"
 #include "KernelRings-inl.h"
 #include "KernelTaps-inl.h"
 #include "KernelMixing-inl.h"

@@ -12,6 +12,8 @@
 namespace kvnb::scalar
 {
 
+#include "KernelSampleSteps-inl.h"
+
 namespace
 {
     constexpr int numLines = ZoneNetworkView::numLines;
@@ -270,19 +272,7 @@ namespace
         for (int n = 0; n < numSamples; ++n)
         {
             const auto w = wetAt != nullptr ? wetAt[n] : wet;
-            const auto d = wetAt != nullptr ? 1.0 - w : dry;
-            double earlySum = 0.0, lateSum = 0.0;
-
-            for (int c = 0; c < numSignals; ++c)
-            {
-                const auto ducked = gains[n] * late[c][n];
-                late[c][n] = ducked;
-                earlySum += static_cast<double> (x[c][n]) * d + 2.0 * static_cast<double> (early[c][n]) * w;
-                lateSum += 2.0 * static_cast<double> (ducked) * w;
-            }
-
-            earlySums[n] = earlySum;
-            lateSums[n] = lateSum;
+            duckAndSumAt (x, early, late, numSignals, gains[n], wetAt != nullptr ? 1.0 - w : dry, w, earlySums, lateSums, n);
         }
     }
 
