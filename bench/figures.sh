@@ -62,16 +62,30 @@ echo "core $core; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 $pin "$bench" --benchmark_filter='^engine/' $medians 2>&1 | grep -E '_median|Benchmark'
 $pin "$bench" --benchmark_filter='^stage/' --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>&1 | grep -E '_median'
 
-blocks='^engine/(7.1.4|stereo)/512/avx2/'
+# The widest path a benchmark program holds that this processor runs: each build is
+# compared on the path its engine would choose here.
+widest_path() {
+    local listed flag
+    listed=$("$1" --benchmark_list_tests)
+    grep -q '^engine/7.1.4/512/avx512/' <<< "$listed" || { echo avx2; return; }
+    for flag in avx512f avx512vl avx512dq avx512bw; do
+        grep -qw "$flag" /proc/cpuinfo || { echo avx2; return; }
+    done
+    echo avx512
+}
 
 # Many short repetitions, so a time slice another program takes spoils few of them.
 short="--benchmark_repetitions=9 --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true"
 
 if [ -n "$baseline" ]; then
-    echo "this build beside the baseline ($baseline), alternating runs:"
+    baseline_path=$(widest_path "$baseline/bench/KorvaneNimbrelBench")
+    build_path=$(widest_path "$bench")
+    echo "this build ($build_path) beside the baseline ($baseline, $baseline_path), alternating runs:"
     for run in 1 2 3 4 5; do
-        $pin "$baseline/bench/KorvaneNimbrelBench" --benchmark_filter="$blocks" $short 2>&1 | counters >> "$work/baseline"
-        $pin "$bench" --benchmark_filter="$blocks" $short 2>&1 | counters >> "$work/build"
+        $pin "$baseline/bench/KorvaneNimbrelBench" --benchmark_filter="^engine/(7.1.4|stereo)/512/$baseline_path/" $short 2>&1 \
+            | counters | sed "s#/$baseline_path\t#\t#" >> "$work/baseline"
+        $pin "$bench" --benchmark_filter="^engine/(7.1.4|stereo)/512/$build_path/" $short 2>&1 \
+            | counters | sed "s#/$build_path\t#\t#" >> "$work/build"
     done
     side_by_side <(median_by_name "$work/baseline") <(median_by_name "$work/build") baseline build
 fi
